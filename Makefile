@@ -1,0 +1,83 @@
+# Lumora — one entry point for building, running, testing and benchmarking.
+# See README.md. Every target installs what is missing first (scripts/install-deps.sh).
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+.DEFAULT_GOAL := help
+
+BUILD_DIR   := build
+SHELL_BUILD := $(BUILD_DIR)/shell
+PROFILE     ?= development
+JOBS        ?= 2
+NPX         := npx --no-install
+
+.PHONY: help deps web web-dev shell run dev-service test lint test-web test-dev-service test-shell test-e2e test-e2e-shell clang-tidy bench clean
+
+help:
+	@echo "make run          install what is missing, build, start the stand-in service, open the window"
+	@echo "make test         every test layer (lint, unit, shell, end-to-end)"
+	@echo "make dev-service  the stand-in service alone on 127.0.0.1:3006"
+	@echo "make web          the page, built into web/dist"
+	@echo "make web-dev      the page's development server on http://127.0.0.1:5175 (browser alternative)"
+	@echo "make shell        the desktop executable at build/lumora"
+	@echo "make bench        benchmarks (figures as ratios against a baseline)"
+	@echo "make clean        remove build outputs"
+
+deps:
+	@scripts/install-deps.sh
+
+web: deps
+	LUMORA_PROFILE=$(PROFILE) $(NPX) vite build --config web/vite.config.ts --logLevel warn
+
+web-dev: deps
+	$(NPX) vite --config web/vite.config.ts
+
+shell: web
+	cmake -S shell -B $(SHELL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_PROFILE=$(PROFILE) >/dev/null
+	cmake --build $(SHELL_BUILD) -j$(JOBS)
+	@test -x $(BUILD_DIR)/lumora && echo "built $(BUILD_DIR)/lumora"
+
+run: shell
+	@scripts/run.sh
+
+dev-service: deps
+	$(NPX) tsx dev-service/src/main.ts
+
+# ---- tests -------------------------------------------------------------
+
+test: deps lint test-web test-dev-service test-shell test-e2e test-e2e-shell
+	@echo "make test: every layer passed"
+
+lint:
+	$(NPX) tsc -p web --noEmit
+	$(NPX) tsc -p dev-service --noEmit
+	$(NPX) tsc -p e2e --noEmit
+	$(NPX) eslint --max-warnings 0 .
+	$(NPX) prettier --check . --log-level warn
+
+test-web:
+	$(NPX) vitest run --config web/vitest.config.ts
+
+test-dev-service:
+	$(NPX) vitest run --config dev-service/vitest.config.ts
+
+test-shell: shell clang-tidy
+	ctest --test-dir $(SHELL_BUILD) --output-on-failure -j$(JOBS)
+
+clang-tidy:
+	@scripts/clang-tidy.sh $(SHELL_BUILD)
+
+test-e2e: web
+	$(NPX) vitest run --config e2e/web/vitest.config.ts
+
+test-e2e-shell: shell
+	$(NPX) vitest run --config e2e/shell/vitest.config.ts
+
+# ---- benchmarks --------------------------------------------------------
+
+bench: shell
+	@node bench/web-bundle.mjs
+	@bench/shell.sh $(SHELL_BUILD)
+
+clean:
+	rm -rf $(BUILD_DIR) web/dist
