@@ -1,0 +1,92 @@
+import Fastify, { type FastifyInstance } from 'fastify';
+import { SessionManager } from './auth/sessions.js';
+import { systemClock, type Clock } from './clock.js';
+import { readConfig, type ServiceConfig } from './config.js';
+import type { ServiceContext } from './context.js';
+import { installJsonParser } from './http/body.js';
+import { installCors } from './http/cors.js';
+import { installErrorHandling } from './http/errors.js';
+import { createGuards } from './http/guards.js';
+import { Mailer } from './mail/mailer.js';
+import { registerAuthRoutes } from './routes/auth.js';
+import { registerDevRoutes } from './routes/dev.js';
+import { registerHealthRoutes } from './routes/health.js';
+import { registerMeRoutes } from './routes/me.js';
+import { registerOrgRoutes } from './routes/org.js';
+import { CodeBook } from './security/codes.js';
+import { seedDatabase } from './store/seed.js';
+
+export const API_PREFIX = '/api/v1';
+
+export interface AppOptions {
+  /** Overrides on top of the settings read from the environment. */
+  config?: Partial<ServiceConfig>;
+  clock?: Clock;
+  /** Request log (method, path, status only). Off by default, on in `main`. */
+  logger?: boolean;
+  /** Where the e-mail stand-in prints its one-line messages. */
+  printMail?: (line: string) => void;
+}
+
+export interface LumoraApp {
+  app: FastifyInstance;
+  ctx: ServiceContext;
+}
+
+// Request logs never carry headers, bodies or query strings: those hold
+// passwords, codes and tokens (the event stream takes its token in the query).
+const loggerOptions = {
+  level: 'info',
+  serializers: {
+    req: (req: { method: string; url: string }) => ({ method: req.method, url: req.url.split('?')[0] }),
+    res: (res: { statusCode: number }) => ({ statusCode: res.statusCode }),
+  },
+};
+
+/** The service with freshly seeded data; the instance is ready but not listening. */
+export async function createService(options: AppOptions = {}): Promise<LumoraApp> {
+  const config: ServiceConfig = { ...readConfig(), ...options.config };
+  const clock = options.clock ?? systemClock;
+  const db = await seedDatabase(clock.now());
+  const ctx: ServiceContext = {
+    config,
+    clock,
+    db,
+    mailer: new Mailer(clock, options.printMail ?? ((line) => console.log(line))),
+    codes: new CodeBook(clock, {
+      ttlSeconds: config.codeTtlSeconds,
+      maxAttempts: config.codeMaxAttempts,
+      resendCooldownSeconds: config.resendCooldownSeconds,
+    }),
+    sessions: new SessionManager(db, clock, config),
+  };
+
+  const app = Fastify({
+    logger: options.logger ? loggerOptions : false,
+    routerOptions: { ignoreTrailingSlash: true },
+  });
+  app.decorateRequest('caller', null);
+  installJsonParser(app);
+  installErrorHandling(app);
+  await installCors(app, config.allowedOrigins);
+
+  const guards = createGuards(ctx);
+  await app.register(
+    async (api) => {
+      registerHealthRoutes(api);
+      registerAuthRoutes(api, ctx, guards);
+      registerMeRoutes(api, ctx, guards);
+      registerOrgRoutes(api, ctx, guards);
+    },
+    { prefix: API_PREFIX },
+  );
+  if (config.devEndpoints) {
+    await app.register(async (dev) => registerDevRoutes(dev, ctx), { prefix: '/dev' });
+  }
+  return { app, ctx };
+}
+
+/** The Fastify instance alone, for callers that only speak HTTP to it. */
+export async function buildApp(options: AppOptions = {}): Promise<FastifyInstance> {
+  return (await createService(options)).app;
+}

@@ -1,0 +1,76 @@
+export type OrgRole = 'admin' | 'teacher' | 'student';
+export type Permission = 'edit' | 'view';
+
+/**
+ * Account states: "pending" until the e-mail address is verified,
+ * "registered" while waiting for approval, "approved" until the first
+ * sign-in, then "active"; "suspended" accounts cannot sign in.
+ */
+export type AccountStatus = 'pending' | 'registered' | 'approved' | 'active' | 'suspended';
+
+export interface Organization {
+  id: string;
+  name: string;
+  slug: string;
+  createdAt: number;
+}
+
+export interface User {
+  id: string;
+  email: string;
+  fullName: string;
+  passwordHash: string;
+  status: AccountStatus;
+  platformRole: 'admin' | null;
+  phone: string | null;
+  avatarUrl: string | null;
+  createdAt: number;
+  /** For a linked student account: the staff member it belongs to. */
+  linkedToUserId: string | null;
+}
+
+export interface Membership {
+  orgId: string;
+  userId: string;
+  role: OrgRole;
+  permission: Permission;
+  isOwner: boolean;
+  active: boolean;
+  joinedAt: number;
+}
+
+export interface Device {
+  deviceType: string | null;
+  deviceName: string | null;
+  deviceId: string | null;
+  location: string | null;
+}
+
+/** One sign-in on one device; its refresh token and access tokens die with it. */
+export interface SignInSession extends Device {
+  id: string;
+  userId: string;
+  ipAddress: string;
+  createdAt: number;
+  lastActiveAt: number;
+  expiresAt: number;
+  revokedAt: number | null;
+}
+
+export interface RefreshTokenRecord {
+  sessionId: string;
+  userId: string;
+  /** Organization context given at sign-in; refresh answers in this context. */
+  orgId: string | null;
+  expiresAt: number;
+  revokedAt: number | null;
+}
+
+export interface AccessTokenRecord {
+  sessionId: string;
+  userId: string;
+  orgId: string | null;
+  expiresAt: number;
+}
+
+export type CodePurpose = 'sign-in' | 'verify-email';
