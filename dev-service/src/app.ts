@@ -24,6 +24,8 @@ export interface AppOptions {
   clock?: Clock;
   /** Request log (method, path, status only). Off by default, on in `main`. */
   logger?: boolean;
+  /** Destination of the request log; standard output when absent. */
+  logStream?: NodeJS.WritableStream;
   /** Where the e-mail stand-in prints its one-line messages. */
   printMail?: (line: string) => void;
 }
@@ -62,7 +64,9 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   };
 
   const app = Fastify({
-    logger: options.logger ? loggerOptions : false,
+    logger: options.logger
+      ? { ...loggerOptions, ...(options.logStream ? { stream: options.logStream } : {}) }
+      : false,
     routerOptions: { ignoreTrailingSlash: true },
   });
   app.decorateRequest('caller', null);
