@@ -25,7 +25,11 @@ export function DropdownMenuContent({
     <MenuPrimitive.Portal>
       <MenuPrimitive.Content
         sideOffset={sideOffset}
-        className={cn(menuSurface, 'max-h-(--radix-dropdown-menu-content-available-height)', className)}
+        className={cn(
+          menuSurface,
+          'max-h-(--radix-dropdown-menu-content-available-height)',
+          className,
+        )}
         {...props}
       />
     </MenuPrimitive.Portal>
@@ -106,7 +110,9 @@ export function DropdownMenuSeparator({
   className,
   ...props
 }: ComponentProps<typeof MenuPrimitive.Separator>) {
-  return <MenuPrimitive.Separator className={cn('-mx-1 my-1 h-px bg-border', className)} {...props} />;
+  return (
+    <MenuPrimitive.Separator className={cn('-mx-1 my-1 h-px bg-border', className)} {...props} />
+  );
 }
 
 export function DropdownMenuShortcut({ className, ...props }: ComponentProps<'span'>) {

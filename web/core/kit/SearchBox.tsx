@@ -1,0 +1,35 @@
+import type { ComponentProps } from 'react';
+import { Search } from 'lucide-react';
+import { cn } from '../ui/cn';
+import { Input } from '../ui/Input';
+
+export type SearchBoxProps = Omit<ComponentProps<'input'>, 'value' | 'onChange'> & {
+  value: string;
+  onValueChange: (value: string) => void;
+};
+
+export function SearchBox({
+  value,
+  onValueChange,
+  placeholder = 'Tìm kiếm',
+  className,
+  ...props
+}: SearchBoxProps) {
+  return (
+    <div className={cn('relative w-full sm:max-w-xs', className)}>
+      <Search
+        className="pointer-events-none absolute top-1/2 left-2.5 size-4 -translate-y-1/2 text-muted-foreground"
+        aria-hidden="true"
+      />
+      <Input
+        type="search"
+        value={value}
+        onChange={(event) => onValueChange(event.target.value)}
+        placeholder={placeholder}
+        aria-label={props['aria-label'] ?? placeholder}
+        className="pl-8"
+        {...props}
+      />
+    </div>
+  );
+}
