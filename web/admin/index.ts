@@ -1,0 +1,2 @@
+// Administration: learners, enrollments, classes, imports, reports, organizations, users.
+export const ADMIN_ROOT = '/admin';

@@ -1,0 +1,2 @@
+// Questions, tests, exam schedules and attempts, on both sides of the desk.
+export const ASSESSMENT_ROOT = '/exams';

@@ -1,0 +1,2 @@
+// Sign-in with device verification, registration, recovery and the account page.
+export { SignInScreen } from './SignInScreen';

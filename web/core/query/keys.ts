@@ -1,0 +1,35 @@
+// The one place query keys are built. Keys are hierarchical arrays so that refreshing a
+// prefix (e.g. every list of a family) reaches everything below it. Keys hold names, ids and
+// plain filter values only; never a token or password (see secrets.ts).
+
+export type ListParams = Readonly<Record<string, string | number | boolean | null | undefined>>;
+
+export interface KeyFamily<N extends string> {
+  all: readonly [N];
+  lists(): readonly [N, 'list'];
+  list(params?: ListParams): readonly [N, 'list', ListParams];
+  details(): readonly [N, 'detail'];
+  detail(id: string): readonly [N, 'detail', string];
+  /** A child collection of one record, e.g. the lectures of a course. */
+  child<C extends string>(
+    id: string,
+    child: C,
+    params?: ListParams,
+  ): readonly [N, 'detail', string, C, ListParams];
+}
+
+export function keyFamily<const N extends string>(name: N): KeyFamily<N> {
+  return {
+    all: [name],
+    lists: () => [name, 'list'],
+    list: (params = {}) => [name, 'list', params],
+    details: () => [name, 'detail'],
+    detail: (id) => [name, 'detail', id],
+    child: (id, child, params = {}) => [name, 'detail', id, child, params],
+  };
+}
+
+export const queryKeys = {
+  health: ['health'] as const,
+  me: ['me'] as const,
+} as const;

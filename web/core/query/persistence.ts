@@ -1,0 +1,135 @@
+import { createAsyncStoragePersister } from '@tanstack/query-async-storage-persister';
+import type {
+  AsyncStorage,
+  PersistedClient,
+  Persister,
+  PersistQueryClientOptions,
+} from '@tanstack/react-query-persist-client';
+import { sessionStore } from '../session/SessionStore';
+import { isInShell } from '../shell/bridge';
+import { shellStore } from '../shell/store';
+import { GC_TIME_MS } from './client';
+import { containsSecret } from './secrets';
+
+/** Change it whenever cached shapes change incompatibly: older copies are then dropped. */
+export const CACHE_BUSTER = '2026-10-07-session-devices';
+export const CACHE_MAX_AGE_MS = GC_TIME_MS;
+export const CACHE_WRITE_INTERVAL_MS = 1000;
+export const CACHE_STORE_FILE = 'query-cache.json';
+/** The key of the copy: inside the shell's store file, or in local storage outside the shell. */
+export const CACHE_KEY = 'lumora.query-cache';
+
+function sessionSecrets(): string[] {
+  const session = sessionStore.get();
+  return session ? [session.accessToken, session.refreshToken ?? ''] : [];
+}
+
+type DehydratedQuery = PersistedClient['clientState']['queries'][number];
+
+function isPersistable(key: unknown, data: unknown): boolean {
+  const known = sessionSecrets();
+  return !containsSecret(key, known) && !containsSecret(data, known);
+}
+
+/** The parts of a cached query the persistence decision looks at. */
+export interface PersistCandidate {
+  queryKey: unknown;
+  state: { status: string; data?: unknown };
+}
+
+export function shouldPersistQuery(query: PersistCandidate): boolean {
+  return query.state.status === 'success' && isPersistable(query.queryKey, query.state.data);
+}
+
+/** Keeps only successful, secret-free queries and never any mutation. */
+export function sanitizeClient(client: PersistedClient): PersistedClient {
+  return {
+    ...client,
+    clientState: {
+      ...client.clientState,
+      mutations: [],
+      queries: client.clientState.queries.filter(
+        (q: DehydratedQuery) =>
+          q.state.status === 'success' && isPersistable(q.queryKey, q.state.data),
+      ),
+    },
+  };
+}
+
+export function serializeClient(client: PersistedClient): string {
+  return JSON.stringify(sanitizeClient(client));
+}
+
+/** Parses a stored copy; throws on anything malformed so the copy gets deleted. */
+export function deserializeClient(text: string): PersistedClient {
+  const parsed = JSON.parse(text) as Partial<PersistedClient> | null;
+  if (
+    !parsed ||
+    typeof parsed !== 'object' ||
+    typeof parsed.buster !== 'string' ||
+    typeof parsed.timestamp !== 'number' ||
+    !Number.isFinite(parsed.timestamp) ||
+    !parsed.clientState ||
+    !Array.isArray(parsed.clientState.queries)
+  ) {
+    throw new Error('persisted query cache is malformed');
+  }
+  return sanitizeClient({
+    ...(parsed as PersistedClient),
+    clientState: { ...parsed.clientState, mutations: [] },
+  });
+}
+
+function shellCacheStorage(): AsyncStorage<string> {
+  const store = shellStore(CACHE_STORE_FILE);
+  return {
+    getItem: async (key) => {
+      const value = await store.get<unknown>(key);
+      return typeof value === 'string' ? value : null;
+    },
+    setItem: async (key, value) => {
+      await store.set(key, value);
+      await store.save();
+    },
+    removeItem: async (key) => {
+      await store.delete(key);
+      await store.save();
+    },
+  };
+}
+
+function localCacheStorage(): AsyncStorage<string> {
+  return {
+    getItem: (key) => window.localStorage.getItem(key),
+    setItem: (key, value) => window.localStorage.setItem(key, value),
+    removeItem: (key) => window.localStorage.removeItem(key),
+  };
+}
+
+export function cacheStorage(): AsyncStorage<string> {
+  return isInShell() ? shellCacheStorage() : localCacheStorage();
+}
+
+export function createCachePersister(storage: AsyncStorage<string> = cacheStorage()): Persister {
+  return createAsyncStoragePersister({
+    storage,
+    key: CACHE_KEY,
+    throttleTime: CACHE_WRITE_INTERVAL_MS,
+    serialize: serializeClient,
+    deserialize: deserializeClient,
+  });
+}
+
+export function cachePersistOptions(
+  persister: Persister,
+): Omit<PersistQueryClientOptions, 'queryClient'> {
+  return {
+    persister,
+    buster: CACHE_BUSTER,
+    maxAge: CACHE_MAX_AGE_MS,
+    dehydrateOptions: {
+      shouldDehydrateQuery: shouldPersistQuery,
+      shouldDehydrateMutation: () => false,
+    },
+  };
+}
