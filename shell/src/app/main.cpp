@@ -1,0 +1,128 @@
+// The Lumora desktop shell: one window hosting the page, with the store,
+// media, updater, process, capture-protection and credential facilities.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <lumora/settings.h>
+
+#include "core/app/window_table.h"
+#include "core/assets/asset_table.h"
+#include "core/bridge/command_registry.h"
+#include "core/capture/capture_protection.h"
+#include "core/process/process_commands.h"
+#include "core/runtime/task_runner.h"
+#include "core/store/store.h"
+#include "core/store/store_commands.h"
+#include "core/vault/credential_vault.h"
+#include "platform/gtk/gtk_engine.h"
+
+#ifdef LUMORA_HAVE_MEDIA
+#include "media/media_scheme.h"
+#endif
+#ifdef LUMORA_HAVE_UPDATER
+#include "updater/updater_commands.h"
+#endif
+
+namespace {
+
+namespace settings = lumora::settings;
+
+// Development builds only: release builds never read the environment.
+std::string dev_env(const char* name) {
+  if constexpr (settings::is_release) {
+    (void)name;
+    return {};
+  } else {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+  }
+}
+
+std::filesystem::path cache_dir() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / settings::application_id;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "/tmp") / ".cache" / settings::application_id;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lumora;
+  const std::vector<std::string> args(argv, argv + argc);
+  bool automation = false;
+  for (std::size_t i = 1; i < args.size(); ++i) automation = automation || args[i] == "--automation";
+
+  // Software rendering keeps about a third of the memory off the table when
+  // there is no GPU; the user's own renderer choice wins.
+  const bool software = dev_env("LUMORA_RENDERING") != "default";
+  if (software) setenv("GSK_RENDERER", "cairo", 0);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const std::string dev_server = dev_env("LUMORA_DEV_SERVER_URL");
+  const auto data_dir = store::default_data_dir(settings::application_id);
+
+  runtime::TaskRunner runner(2);
+  bridge::CommandRegistry registry;
+  platform::gtk::GtkEngine engine(
+      platform::gtk::EngineOptions{std::string(settings::application_id), std::string(settings::product_name), data_dir, cache_dir(),
+                                   automation, software, !dev_env("LUMORA_REPORT_LOAD").empty()},
+      registry);
+
+  // 1. Store facility.
+  store::register_store_commands(registry, std::make_shared<store::StoreManager>(data_dir, runner));
+  // 2. The media scheme's asynchronous handler.
+#ifdef LUMORA_HAVE_MEDIA
+  media::register_media_scheme(engine.web_context(), media::ProxySettings::from_build());
+#endif
+  // 3. Once the application object exists: updater, then process facility.
+  engine.on_setup([&registry, &engine] {
+#ifdef LUMORA_HAVE_UPDATER
+    updater::register_updater_commands(registry, updater::UpdaterSettings::from_build());
+#endif
+    process::register_process_commands(registry, engine.process_control());
+  });
+  // 4. The shell's own commands.
+  capture::register_capture_protection(
+      registry, [&engine](const std::string& label) { return engine.native_window(label); }, engine.display_affinity());
+  vault::register_credential_commands(registry, engine.credential_vault());
+
+  // 5. Application context on a thread with an 8 MiB stack.
+  app::Context context;
+  try {
+    app::run_on_thread_with_stack(app::kContextStackBytes, [&] {
+      context = app::build_context(registry, assets::AssetTable(assets::embedded_assets()), dev_server);
+    });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumora: %s\n", e.what());
+    return 1;
+  }
+
+  // 6. Run.
+  int status = 0;
+  try {
+    status = engine.run(context);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumora: running the application failed: %s\n", e.what());
+    return 1;
+  }
+  if (engine.restart_requested()) {
+    std::vector<char*> exec_argv;
+    for (char** a = argv; *a != nullptr; ++a) exec_argv.push_back(*a);
+    exec_argv.push_back(nullptr);
+    execv("/proc/self/exe", exec_argv.data());
+    std::fprintf(stderr, "lumora: restart failed: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return status;
+}
