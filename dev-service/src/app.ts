@@ -40,7 +40,10 @@ export interface LumoraApp {
 const loggerOptions = {
   level: 'info',
   serializers: {
-    req: (req: { method: string; url: string }) => ({ method: req.method, url: req.url.split('?')[0] }),
+    req: (req: { method: string; url: string }) => ({
+      method: req.method,
+      url: req.url.split('?')[0],
+    }),
     res: (res: { statusCode: number }) => ({ statusCode: res.statusCode }),
   },
 };

@@ -38,16 +38,23 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     .split(',')
     .map((origin) => origin.trim())
     .filter((origin) => origin !== '');
-  const port = env.LUMORA_DEV_SERVICE_PORT === undefined ? 3006 : Number(env.LUMORA_DEV_SERVICE_PORT);
+  const port =
+    env.LUMORA_DEV_SERVICE_PORT === undefined ? 3006 : Number(env.LUMORA_DEV_SERVICE_PORT);
   if (!Number.isInteger(port) || port < 0 || port > 65535) {
-    throw new Error(`LUMORA_DEV_SERVICE_PORT must be a port number, got "${env.LUMORA_DEV_SERVICE_PORT}"`);
+    throw new Error(
+      `LUMORA_DEV_SERVICE_PORT must be a port number, got "${env.LUMORA_DEV_SERVICE_PORT}"`,
+    );
   }
   return {
     // Loopback only: this service has demo accounts with a published password.
     host: '127.0.0.1',
     port,
     allowedOrigins: [...new Set([...DEFAULT_ORIGINS, ...extraOrigins])],
-    accessTokenTtlSeconds: positiveInt(env.LUMORA_ACCESS_TOKEN_TTL_SECONDS, 900, 'LUMORA_ACCESS_TOKEN_TTL_SECONDS'),
+    accessTokenTtlSeconds: positiveInt(
+      env.LUMORA_ACCESS_TOKEN_TTL_SECONDS,
+      900,
+      'LUMORA_ACCESS_TOKEN_TTL_SECONDS',
+    ),
     refreshTokenTtlSeconds: positiveInt(
       env.LUMORA_REFRESH_TOKEN_TTL_SECONDS,
       30 * 24 * 3600,

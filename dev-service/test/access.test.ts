@@ -8,14 +8,33 @@ beforeAll(async () => {
 });
 afterAll(() => svc.close());
 
-const enter = (token: string, orgId: string | null) => svc.api('POST', '/auth/context', { token, body: { orgId } });
+const enter = (token: string, orgId: string | null) =>
+  svc.api('POST', '/auth/context', { token, body: { orgId } });
 const summary = (token: string) => svc.api('GET', '/org/summary', { token });
 
 describe('organization context', () => {
   it.each([
-    { who: 'platform administrator', email: EMAILS.admin, org: ORG_IDS.lumora, role: 'admin', permission: 'edit' },
-    { who: 'teacher, second organization', email: EMAILS.twoOrgTeacher, org: ORG_IDS.saoMai, role: 'teacher', permission: 'view' },
-    { who: 'owner, own organization', email: EMAILS.owner, org: ORG_IDS.bachKhoa, role: 'admin', permission: 'edit' },
+    {
+      who: 'platform administrator',
+      email: EMAILS.admin,
+      org: ORG_IDS.lumora,
+      role: 'admin',
+      permission: 'edit',
+    },
+    {
+      who: 'teacher, second organization',
+      email: EMAILS.twoOrgTeacher,
+      org: ORG_IDS.saoMai,
+      role: 'teacher',
+      permission: 'view',
+    },
+    {
+      who: 'owner, own organization',
+      email: EMAILS.owner,
+      org: ORG_IDS.bachKhoa,
+      role: 'admin',
+      permission: 'edit',
+    },
   ])('$who may enter an organization they belong to', async ({ email, org, role, permission }) => {
     const session = await svc.signIn(email);
     const reply = await enter(session.accessToken, org);
@@ -31,10 +50,26 @@ describe('organization context', () => {
   });
 
   it.each([
-    { who: 'platform administrator, foreign organization', email: EMAILS.admin, org: ORG_IDS.bachKhoa },
-    { who: 'teacher of one organization, other organization', email: EMAILS.oneOrgTeacher, org: ORG_IDS.bachKhoa },
-    { who: 'learner, home organization of the platform', email: EMAILS.learner, org: ORG_IDS.lumora },
-    { who: 'anyone, unknown organization', email: EMAILS.owner, org: 'f0000000-0000-4000-8000-000000000000' },
+    {
+      who: 'platform administrator, foreign organization',
+      email: EMAILS.admin,
+      org: ORG_IDS.bachKhoa,
+    },
+    {
+      who: 'teacher of one organization, other organization',
+      email: EMAILS.oneOrgTeacher,
+      org: ORG_IDS.bachKhoa,
+    },
+    {
+      who: 'learner, home organization of the platform',
+      email: EMAILS.learner,
+      org: ORG_IDS.lumora,
+    },
+    {
+      who: 'anyone, unknown organization',
+      email: EMAILS.owner,
+      org: 'f0000000-0000-4000-8000-000000000000',
+    },
   ])('$who → 403', async ({ email, org }) => {
     const session = await svc.signIn(email);
     const reply = await enter(session.accessToken, org);
@@ -61,7 +96,10 @@ describe('organization context', () => {
     expect(session.user.org).toBeNull();
     const refused = await summary(session.accessToken);
     expect(refused.status).toBe(403);
-    expect(refused.body).toEqual({ error: 'ForbiddenError', message: 'Missing organization context' });
+    expect(refused.body).toEqual({
+      error: 'ForbiddenError',
+      message: 'Missing organization context',
+    });
 
     const entered = await enter(session.accessToken, ORG_IDS.lumora);
     const ok = await summary(entered.body.data.accessToken);
@@ -70,7 +108,9 @@ describe('organization context', () => {
 
     const left = await enter(entered.body.data.accessToken, null);
     expect(left.body.data.org).toBeNull();
-    expect((await summary(left.body.data.accessToken)).body.message).toBe('Missing organization context');
+    expect((await summary(left.body.data.accessToken)).body.message).toBe(
+      'Missing organization context',
+    );
   });
 
   it('drops the context of a token once its membership ends', async () => {
@@ -79,7 +119,9 @@ describe('organization context', () => {
     const membership = svc.ctx.db.membership(session.user.id, ORG_IDS.saoMai)!;
     membership.active = false;
     try {
-      expect((await summary(session.accessToken)).body.message).toBe('Missing organization context');
+      expect((await summary(session.accessToken)).body.message).toBe(
+        'Missing organization context',
+      );
     } finally {
       membership.active = true;
     }
@@ -89,12 +131,17 @@ describe('organization context', () => {
     const session = await svc.signIn(EMAILS.owner);
     const reply = await summary(session.accessToken);
     // owner, two teachers, six learner accounts (one of them the linked one)
-    expect(reply.body.data).toMatchObject({ name: 'Trường Đại học Bách khoa', slug: 'bach-khoa', memberCount: 9 });
+    expect(reply.body.data).toMatchObject({
+      name: 'Trường Đại học Bách khoa',
+      slug: 'bach-khoa',
+      memberCount: 9,
+    });
   });
 });
 
 describe('linked student account', () => {
-  const switchTo = (token: string) => svc.api('POST', '/auth/linked-student/switch', { token, body: DEVICE });
+  const switchTo = (token: string) =>
+    svc.api('POST', '/auth/linked-student/switch', { token, body: DEVICE });
 
   it('switches a staff member into the existing linked account with a full session', async () => {
     const staff = await svc.signIn(EMAILS.staffWithLinked);
@@ -113,7 +160,9 @@ describe('linked student account', () => {
     expect((await svc.api('GET', '/me', { token: student.accessToken })).body.data.email).toBe(
       'vo.lan+hocvien@lumora.vn',
     );
-    const refreshed = await svc.api('POST', '/auth/sessions/refresh', { body: { refreshToken: student.refreshToken } });
+    const refreshed = await svc.api('POST', '/auth/sessions/refresh', {
+      body: { refreshToken: student.refreshToken },
+    });
     expect(refreshed.body.data.user.email).toBe('vo.lan+hocvien@lumora.vn');
     // Leaving the student view signs the student session out, not the staff one.
     await svc.api('DELETE', '/auth/sessions/current', { token: student.accessToken, body: {} });
@@ -124,23 +173,41 @@ describe('linked student account', () => {
     const owner = await svc.signIn(EMAILS.owner);
     const missing = await switchTo(owner.accessToken);
     expect(missing.status).toBe(404);
-    expect(missing.body).toEqual({ error: 'NotFoundError', message: 'Linked student account not found' });
+    expect(missing.body).toEqual({
+      error: 'NotFoundError',
+      message: 'Linked student account not found',
+    });
 
     const created = await svc.api('POST', '/me/linked-student', { token: owner.accessToken });
     expect(created.status).toBe(201);
     expect(created.body.data.email).toBe('chutruong.bk+hocvien@lumora.vn');
-    expect((await svc.api('POST', '/me/linked-student', { token: owner.accessToken })).status).toBe(409);
+    expect((await svc.api('POST', '/me/linked-student', { token: owner.accessToken })).status).toBe(
+      409,
+    );
 
     const switched = await switchTo(owner.accessToken);
-    expect(switched.body.data.user).toMatchObject({ email: 'chutruong.bk+hocvien@lumora.vn', role: 'student' });
+    expect(switched.body.data.user).toMatchObject({
+      email: 'chutruong.bk+hocvien@lumora.vn',
+      role: 'student',
+    });
     expect(switched.body.data.user.org.orgId).toBe(ORG_IDS.bachKhoa);
     const me = await svc.api('GET', '/me', { token: owner.accessToken });
     expect(me.body.data.linkedStudent).toEqual({ email: 'chutruong.bk+hocvien@lumora.vn' });
   });
 
   it.each([
-    { who: 'a learner', email: EMAILS.learner, status: 403, message: 'Insufficient role in this organization' },
-    { who: 'a platform administrator outside any organization', email: EMAILS.admin, status: 403, message: 'Missing organization context' },
+    {
+      who: 'a learner',
+      email: EMAILS.learner,
+      status: 403,
+      message: 'Insufficient role in this organization',
+    },
+    {
+      who: 'a platform administrator outside any organization',
+      email: EMAILS.admin,
+      status: 403,
+      message: 'Missing organization context',
+    },
   ])('is not created for $who', async ({ email, status, message }) => {
     const session = await svc.signIn(email);
     const reply = await svc.api('POST', '/me/linked-student', { token: session.accessToken });
@@ -158,13 +225,37 @@ describe('linked student account', () => {
 
 describe('profile', () => {
   it.each([
-    { email: EMAILS.learner, fields: { fullName: 'Nguyễn Văn An', status: 'active', role: 'student', phone: '0912 345 678', linkedStudent: null } },
-    { email: EMAILS.owner, fields: { fullName: 'Trần Văn Hùng', role: 'admin', org: { orgName: 'Trường Đại học Bách khoa', isOwner: true } } },
-    { email: EMAILS.admin, fields: { fullName: 'Nguyễn Quản Trị', role: 'admin', platformRole: 'admin', org: null } },
+    {
+      email: EMAILS.learner,
+      fields: {
+        fullName: 'Nguyễn Văn An',
+        status: 'active',
+        role: 'student',
+        phone: '0912 345 678',
+        linkedStudent: null,
+      },
+    },
+    {
+      email: EMAILS.owner,
+      fields: {
+        fullName: 'Trần Văn Hùng',
+        role: 'admin',
+        org: { orgName: 'Trường Đại học Bách khoa', isOwner: true },
+      },
+    },
+    {
+      email: EMAILS.admin,
+      fields: { fullName: 'Nguyễn Quản Trị', role: 'admin', platformRole: 'admin', org: null },
+    },
   ])('GET /me describes $email', async ({ email, fields }) => {
     const session = await svc.signIn(email);
     const reply = await svc.api('GET', '/me', { token: session.accessToken });
-    expect(reply.body.data).toMatchObject({ id: session.user.id, email, avatarUrl: null, ...fields });
+    expect(reply.body.data).toMatchObject({
+      id: session.user.id,
+      email,
+      avatarUrl: null,
+      ...fields,
+    });
     expect(reply.body.data).not.toHaveProperty('passwordHash');
   });
 });

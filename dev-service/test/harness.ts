@@ -15,9 +15,13 @@ export class ManualClock implements Clock {
   }
 }
 
+/** Answers are checked by the assertions, not by the type checker. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type Json = any;
+
 export interface Reply {
   status: number;
-  body: any;
+  body: Json;
   headers: Headers;
 }
 
@@ -37,7 +41,7 @@ export const DEVICE = {
 export interface Session {
   accessToken: string;
   refreshToken: string;
-  user: any;
+  user: Json;
 }
 
 export interface Service {
@@ -75,21 +79,34 @@ export async function startService(options: AppOptions = {}): Promise<Service> {
       ...(opts.body !== undefined ? { body: JSON.stringify(opts.body) } : {}),
     });
     const text = await response.text();
-    return { status: response.status, body: text === '' ? undefined : JSON.parse(text), headers: response.headers };
+    return {
+      status: response.status,
+      body: text === '' ? undefined : JSON.parse(text),
+      headers: response.headers,
+    };
   }
 
-  const api = (method: string, path: string, opts?: CallOptions) => call(method, `/api/v1${path}`, opts);
+  const api = (method: string, path: string, opts?: CallOptions) =>
+    call(method, `/api/v1${path}`, opts);
 
   async function latestCode(email: string, purpose: 'sign-in' | 'verify-email' = 'sign-in') {
-    const reply = await call('GET', `/dev/mailbox?email=${encodeURIComponent(email)}&purpose=${purpose}`);
+    const reply = await call(
+      'GET',
+      `/dev/mailbox?email=${encodeURIComponent(email)}&purpose=${purpose}`,
+    );
     return reply.body.data[0]?.code as string | undefined;
   }
 
   async function signIn(email: string): Promise<Session> {
-    const start = await api('POST', '/auth/sessions', { body: { email, password: DEMO_PASSWORD, ...DEVICE } });
-    if (start.status !== 200) throw new Error(`sign-in start failed: ${JSON.stringify(start.body)}`);
+    const start = await api('POST', '/auth/sessions', {
+      body: { email, password: DEMO_PASSWORD, ...DEVICE },
+    });
+    if (start.status !== 200)
+      throw new Error(`sign-in start failed: ${JSON.stringify(start.body)}`);
     const otp = await latestCode(email);
-    const done = await api('POST', '/auth/sessions/verify-otp', { body: { email, otp, ...DEVICE } });
+    const done = await api('POST', '/auth/sessions/verify-otp', {
+      body: { email, otp, ...DEVICE },
+    });
     if (done.status !== 200) throw new Error(`code step failed: ${JSON.stringify(done.body)}`);
     return done.body.data as Session;
   }

@@ -9,7 +9,10 @@ let svc: Service;
 const logLines: string[] = [];
 beforeAll(async () => {
   svc = await startService({
-    config: { allowedOrigins: readConfig({ LUMORA_DEV_SERVICE_ORIGINS: ` ${EXTRA_ORIGIN} ,` }).allowedOrigins },
+    config: {
+      allowedOrigins: readConfig({ LUMORA_DEV_SERVICE_ORIGINS: ` ${EXTRA_ORIGIN} ,` })
+        .allowedOrigins,
+    },
     logger: true,
     logStream: new Writable({
       write(chunk, _encoding, done) {
@@ -23,13 +26,34 @@ afterAll(() => svc.close());
 
 describe('envelope and error shape', () => {
   it('answers health without a token', async () => {
-    expect(await svc.api('GET', '/health')).toMatchObject({ status: 200, body: { data: { status: 'ok' } } });
+    expect(await svc.api('GET', '/health')).toMatchObject({
+      status: 200,
+      body: { data: { status: 'ok' } },
+    });
   });
 
   it.each([
-    { what: 'unknown route', method: 'GET', path: '/api/v1/khong-co', status: 404, error: 'NotFoundError' },
-    { what: 'unknown method on a known path', method: 'PUT', path: '/api/v1/health', status: 404, error: 'NotFoundError' },
-    { what: 'route outside the API', method: 'GET', path: '/', status: 404, error: 'NotFoundError' },
+    {
+      what: 'unknown route',
+      method: 'GET',
+      path: '/api/v1/khong-co',
+      status: 404,
+      error: 'NotFoundError',
+    },
+    {
+      what: 'unknown method on a known path',
+      method: 'PUT',
+      path: '/api/v1/health',
+      status: 404,
+      error: 'NotFoundError',
+    },
+    {
+      what: 'route outside the API',
+      method: 'GET',
+      path: '/',
+      status: 404,
+      error: 'NotFoundError',
+    },
   ])('$what → $status in the error shape', async ({ method, path, status, error }) => {
     const reply = await svc.call(method, path);
     expect(reply.status).toBe(status);
@@ -43,13 +67,19 @@ describe('envelope and error shape', () => {
       body: '{"email": ',
     });
     expect(response.status).toBe(400);
-    expect(await response.json()).toEqual({ error: 'ValidationError', message: 'Body is not valid JSON' });
+    expect(await response.json()).toEqual({
+      error: 'ValidationError',
+      message: 'Body is not valid JSON',
+    });
   });
 
   it('lists what is wrong with a body in details', async () => {
     const reply = await svc.api('POST', '/auth/sessions', { body: { email: 42, password: '' } });
     expect(reply.status).toBe(400);
-    expect(reply.body.details.map((d: { path: string }) => d.path).sort()).toEqual(['email', 'password']);
+    expect(reply.body.details.map((d: { path: string }) => d.path).sort()).toEqual([
+      'email',
+      'password',
+    ]);
   });
 });
 
@@ -77,14 +107,20 @@ describe('CORS', () => {
     expect(response.headers.get('access-control-allow-origin')).toBe(origin);
     const methods = response.headers.get('access-control-allow-methods')!.split(/,\s*/);
     expect(methods).toEqual(expect.arrayContaining(['GET', 'POST', 'PUT', 'PATCH', 'DELETE']));
-    const headers = response.headers.get('access-control-allow-headers')!.toLowerCase().split(/,\s*/);
+    const headers = response.headers
+      .get('access-control-allow-headers')!
+      .toLowerCase()
+      .split(/,\s*/);
     expect(headers).toEqual(expect.arrayContaining(['authorization', 'content-type', 'accept']));
   });
 
-  it.each(['https://lumora.example', 'http://127.0.0.1:5176', 'null'])('refuses the origin %s', async (origin) => {
-    const response = await preflight(origin);
-    expect(response.headers.get('access-control-allow-origin')).toBeNull();
-  });
+  it.each(['https://lumora.example', 'http://127.0.0.1:5176', 'null'])(
+    'refuses the origin %s',
+    async (origin) => {
+      const response = await preflight(origin);
+      expect(response.headers.get('access-control-allow-origin')).toBeNull();
+    },
+  );
 
   it('marks actual answers, errors included, for an admitted origin and exposes the upload headers', async () => {
     const reply = await svc.api('GET', '/me', { headers: { origin: 'app://localhost' } });
@@ -102,9 +138,14 @@ describe('development stand-ins', () => {
 
   it('keeps the mailbox newest first per address', async () => {
     for (let i = 0; i < 2; i++) {
-      await svc.api('POST', '/auth/sessions', { body: { email: EMAILS.owner, password: DEMO_PASSWORD, ...DEVICE } });
+      await svc.api('POST', '/auth/sessions', {
+        body: { email: EMAILS.owner, password: DEMO_PASSWORD, ...DEVICE },
+      });
     }
-    const reply = await svc.call('GET', `/dev/mailbox?email=${encodeURIComponent(EMAILS.owner.toUpperCase())}`);
+    const reply = await svc.call(
+      'GET',
+      `/dev/mailbox?email=${encodeURIComponent(EMAILS.owner.toUpperCase())}`,
+    );
     const codes = reply.body.data.map((m: { code: string }) => m.code);
     expect(codes).toHaveLength(2);
     expect(codes[0]).toBe(svc.mailLines.at(-1)!.split(': ')[1]);
@@ -127,8 +168,13 @@ describe('request log', () => {
     const code = svc.mailLines.at(-1)!.split(': ')[1]!;
     await svc.api('GET', '/me', { token: session.accessToken });
     await svc.call('GET', `/api/v1/khong-co?token=${session.accessToken}`);
-    await svc.api('POST', '/auth/sessions/refresh', { body: { refreshToken: session.refreshToken } });
-    await svc.api('DELETE', '/auth/sessions/current', { token: session.accessToken, body: { refreshToken: session.refreshToken } });
+    await svc.api('POST', '/auth/sessions/refresh', {
+      body: { refreshToken: session.refreshToken },
+    });
+    await svc.api('DELETE', '/auth/sessions/current', {
+      token: session.accessToken,
+      body: { refreshToken: session.refreshToken },
+    });
 
     const log = logLines.join('');
     expect(log).toContain('/api/v1/auth/sessions/verify-otp');
@@ -140,9 +186,16 @@ describe('request log', () => {
 
 describe('settings from the environment', () => {
   it.each([
-    { env: {}, expected: { port: 3006, accessTokenTtlSeconds: 900, devEndpoints: true, host: '127.0.0.1' } },
     {
-      env: { LUMORA_DEV_SERVICE_PORT: '4010', LUMORA_ACCESS_TOKEN_TTL_SECONDS: '2', LUMORA_DEV_SERVICE_DEV_ENDPOINTS: '0' },
+      env: {},
+      expected: { port: 3006, accessTokenTtlSeconds: 900, devEndpoints: true, host: '127.0.0.1' },
+    },
+    {
+      env: {
+        LUMORA_DEV_SERVICE_PORT: '4010',
+        LUMORA_ACCESS_TOKEN_TTL_SECONDS: '2',
+        LUMORA_DEV_SERVICE_DEV_ENDPOINTS: '0',
+      },
       expected: { port: 4010, accessTokenTtlSeconds: 2, devEndpoints: false },
     },
     { env: { LUMORA_DEV_SERVICE_DEV_ENDPOINTS: '1' }, expected: { devEndpoints: true } },
@@ -151,7 +204,9 @@ describe('settings from the environment', () => {
   });
 
   it('adds listed origins to the page origins without duplicates', () => {
-    const { allowedOrigins } = readConfig({ LUMORA_DEV_SERVICE_ORIGINS: 'app://localhost, http://127.0.0.1:9000' });
+    const { allowedOrigins } = readConfig({
+      LUMORA_DEV_SERVICE_ORIGINS: 'app://localhost, http://127.0.0.1:9000',
+    });
     expect(allowedOrigins.filter((o) => o === 'app://localhost')).toHaveLength(1);
     expect(allowedOrigins).toContain('http://127.0.0.1:9000');
   });

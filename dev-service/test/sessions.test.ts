@@ -8,9 +8,13 @@ beforeAll(async () => {
 });
 afterAll(() => svc.close());
 
-const refresh = (refreshToken: string) => svc.api('POST', '/auth/sessions/refresh', { body: { refreshToken } });
+const refresh = (refreshToken: string) =>
+  svc.api('POST', '/auth/sessions/refresh', { body: { refreshToken } });
 const signOut = (accessToken: string, refreshToken?: string) =>
-  svc.api('DELETE', '/auth/sessions/current', { token: accessToken, body: refreshToken ? { refreshToken } : {} });
+  svc.api('DELETE', '/auth/sessions/current', {
+    token: accessToken,
+    body: refreshToken ? { refreshToken } : {},
+  });
 
 describe('access token expiry and refresh', () => {
   it('expires the access token after its lifetime; refresh gives a working one with the sign-in user', async () => {
@@ -25,13 +29,18 @@ describe('access token expiry and refresh', () => {
     const renewed = await refresh(session.refreshToken);
     expect(renewed.status).toBe(200);
     expect(renewed.body.data.user).toEqual(session.user);
-    expect((await svc.api('GET', '/me', { token: renewed.body.data.accessToken })).status).toBe(200);
+    expect((await svc.api('GET', '/me', { token: renewed.body.data.accessToken })).status).toBe(
+      200,
+    );
   });
 
   it('answers in the sign-in context even after a context switch', async () => {
     const session = await svc.signIn(EMAILS.admin);
     const lumora = session.user.spaces.workspaces[0].orgId;
-    const switched = await svc.api('POST', '/auth/context', { token: session.accessToken, body: { orgId: lumora } });
+    const switched = await svc.api('POST', '/auth/context', {
+      token: session.accessToken,
+      body: { orgId: lumora },
+    });
     expect(switched.status).toBe(200);
     const renewed = await refresh(session.refreshToken);
     expect(renewed.body.data.user.org).toBeNull();
@@ -39,7 +48,10 @@ describe('access token expiry and refresh', () => {
 
   it.each([
     { why: 'unknown refresh token', token: () => 'lrt_not-a-real-token' },
-    { why: 'an access token used as refresh token', token: (s: { accessToken: string }) => s.accessToken },
+    {
+      why: 'an access token used as refresh token',
+      token: (s: { accessToken: string }) => s.accessToken,
+    },
   ])('$why → 401', async ({ token }) => {
     const session = await svc.signIn(EMAILS.oneOrgTeacher);
     const reply = await refresh(token(session));
@@ -64,7 +76,10 @@ describe('sign-out', () => {
     const here = await svc.signIn(EMAILS.learner);
     const elsewhere = await svc.signIn(EMAILS.learner);
 
-    expect(await signOut(here.accessToken, here.refreshToken)).toMatchObject({ status: 200, body: { data: null } });
+    expect(await signOut(here.accessToken, here.refreshToken)).toMatchObject({
+      status: 200,
+      body: { data: null },
+    });
     expect((await svc.api('GET', '/me', { token: here.accessToken })).status).toBe(401);
     expect((await refresh(here.refreshToken)).status).toBe(401);
 
@@ -79,9 +94,14 @@ describe('sign-out', () => {
   it('also revokes a token issued by a context switch in the same session', async () => {
     const session = await svc.signIn(EMAILS.admin);
     const lumora = session.user.spaces.workspaces[0].orgId;
-    const switched = await svc.api('POST', '/auth/context', { token: session.accessToken, body: { orgId: lumora } });
+    const switched = await svc.api('POST', '/auth/context', {
+      token: session.accessToken,
+      body: { orgId: lumora },
+    });
     await signOut(session.accessToken);
-    expect((await svc.api('GET', '/me', { token: switched.body.data.accessToken })).status).toBe(401);
+    expect((await svc.api('GET', '/me', { token: switched.body.data.accessToken })).status).toBe(
+      401,
+    );
     expect((await refresh(session.refreshToken)).status).toBe(401);
   });
 

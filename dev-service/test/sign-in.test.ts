@@ -63,7 +63,9 @@ describe('sign-in with an e-mailed code', () => {
     else expect(user.org).toMatchObject(c.org);
     expect(user.spaces.platform).toBe(c.spaces.platform);
     expect(user.spaces.personal?.orgSlug ?? null).toBe(c.spaces.personal);
-    expect(user.spaces.workspaces.map((w: { orgSlug: string }) => w.orgSlug)).toEqual(c.spaces.workspaceSlugs);
+    expect(user.spaces.workspaces.map((w: { orgSlug: string }) => w.orgSlug)).toEqual(
+      c.spaces.workspaceSlugs,
+    );
 
     const me = await svc.api('GET', '/me', { token: accessToken });
     expect(me.body.data).toMatchObject({ email: c.email, role: c.role });
@@ -94,13 +96,43 @@ describe('sign-in with an e-mailed code', () => {
 
 describe('sign-in refusals', () => {
   it.each([
-    { why: 'wrong password', email: EMAILS.learner, password: 'lumora@123', message: 'Invalid email or password' },
-    { why: 'unknown address', email: 'khong.ton.tai@lumora.vn', password: DEMO_PASSWORD, message: 'Invalid email or password' },
+    {
+      why: 'wrong password',
+      email: EMAILS.learner,
+      password: 'lumora@123',
+      message: 'Invalid email or password',
+    },
+    {
+      why: 'unknown address',
+      email: 'khong.ton.tai@lumora.vn',
+      password: DEMO_PASSWORD,
+      message: 'Invalid email or password',
+    },
     // A wrong password must not reveal the account's state.
-    { why: 'suspended, wrong password', email: EMAILS.suspended, password: 'x', message: 'Invalid email or password' },
-    { why: 'linked learner account by password', email: 'vo.lan+hocvien@lumora.vn', password: DEMO_PASSWORD, message: 'Invalid email or password' },
-    { why: 'awaiting approval', email: EMAILS.awaitingApproval, password: DEMO_PASSWORD, message: 'Account is not yet approved' },
-    { why: 'suspended', email: EMAILS.suspended, password: DEMO_PASSWORD, message: 'Account is suspended' },
+    {
+      why: 'suspended, wrong password',
+      email: EMAILS.suspended,
+      password: 'x',
+      message: 'Invalid email or password',
+    },
+    {
+      why: 'linked learner account by password',
+      email: 'vo.lan+hocvien@lumora.vn',
+      password: DEMO_PASSWORD,
+      message: 'Invalid email or password',
+    },
+    {
+      why: 'awaiting approval',
+      email: EMAILS.awaitingApproval,
+      password: DEMO_PASSWORD,
+      message: 'Account is not yet approved',
+    },
+    {
+      why: 'suspended',
+      email: EMAILS.suspended,
+      password: DEMO_PASSWORD,
+      message: 'Account is suspended',
+    },
   ])('$why → 401 "$message" and no code is sent', async ({ email, password, message }) => {
     const mailed = svc.mailLines.length;
     const reply = await start(email, password);
@@ -143,7 +175,10 @@ describe('code verification', () => {
     svc.clock.advance(advance);
     const reply = await verify(email, useRightCode ? code : otherCode(code));
     expect(reply.status).toBe(422);
-    expect(reply.body).toEqual({ error: 'UnprocessableEntityError', message: 'Invalid or expired code' });
+    expect(reply.body).toEqual({
+      error: 'UnprocessableEntityError',
+      message: 'Invalid or expired code',
+    });
   });
 
   it('accepts a code up to its last second and four wrong tries before it', async () => {
@@ -177,7 +212,8 @@ describe('code verification', () => {
 
 describe('resending the code', () => {
   const email = EMAILS.owner;
-  const resend = (address: string) => svc.api('POST', '/auth/sessions/resend-otp', { body: { email: address } });
+  const resend = (address: string) =>
+    svc.api('POST', '/auth/sessions/resend-otp', { body: { email: address } });
 
   it('sends a new code at once, refuses a second request within 60 s, allows it after', async () => {
     await start(email);
@@ -200,7 +236,10 @@ describe('resending the code', () => {
 
   it('answers the same for an address without a pending sign-in, and mails nothing', async () => {
     const before = svc.mailLines.length;
-    expect(await resend('khong.ton.tai@lumora.vn')).toMatchObject({ status: 200, body: { data: null } });
+    expect(await resend('khong.ton.tai@lumora.vn')).toMatchObject({
+      status: 200,
+      body: { data: null },
+    });
     expect(await resend(EMAILS.suspended)).toMatchObject({ status: 200, body: { data: null } });
     expect(svc.mailLines.length).toBe(before);
   });

@@ -51,7 +51,11 @@ export const isPlatformAdmin = (user: User): boolean => user.platformRole === 'a
  * administrator entering the home organization without one, an implicit
  * administrator membership. Undefined means: may not enter.
  */
-export function effectiveMembership(db: Database, user: User, orgId: string): OrgMembership | undefined {
+export function effectiveMembership(
+  db: Database,
+  user: User,
+  orgId: string,
+): OrgMembership | undefined {
   const org = db.organizations.get(orgId);
   if (!org) return undefined;
   const membership = db.membership(user.id, orgId);
@@ -66,7 +70,14 @@ export function effectiveMembership(db: Database, user: User, orgId: string): Or
     };
   }
   if (isPlatformAdmin(user) && org.slug === HOME_ORG_SLUG) {
-    return { orgId, name: org.name, slug: org.slug, role: 'admin', permission: 'edit', isOwner: false };
+    return {
+      orgId,
+      name: org.name,
+      slug: org.slug,
+      role: 'admin',
+      permission: 'edit',
+      isOwner: false,
+    };
   }
   return undefined;
 }
@@ -89,12 +100,19 @@ export function spacesOf(db: Database, user: User): SpaceList {
   const entries = db
     .membershipsOf(user.id)
     .map((membership) => ({ membership, org: db.organizations.get(membership.orgId) }))
-    .filter((e): e is { membership: Membership; org: NonNullable<typeof e.org> } => e.org !== undefined);
+    .filter(
+      (e): e is { membership: Membership; org: NonNullable<typeof e.org> } => e.org !== undefined,
+    );
   const learner = entries.find((e) => e.membership.role === 'student');
   return {
     platform: isPlatformAdmin(user),
     personal: learner
-      ? { active: learner.membership.active, orgId: learner.org.id, orgName: learner.org.name, orgSlug: learner.org.slug }
+      ? {
+          active: learner.membership.active,
+          orgId: learner.org.id,
+          orgName: learner.org.name,
+          orgSlug: learner.org.slug,
+        }
       : null,
     workspaces: entries
       .filter((e) => isStaff(e.membership))

@@ -19,7 +19,10 @@ export class SessionManager {
   constructor(
     private readonly db: Database,
     private readonly clock: Clock,
-    private readonly config: Pick<ServiceConfig, 'accessTokenTtlSeconds' | 'refreshTokenTtlSeconds'>,
+    private readonly config: Pick<
+      ServiceConfig,
+      'accessTokenTtlSeconds' | 'refreshTokenTtlSeconds'
+    >,
   ) {}
 
   open(user: User, device: Device, ipAddress: string, orgId: string | null): IssuedSession {
@@ -73,9 +76,12 @@ export class SessionManager {
   }
 
   /** A new access token in the refresh token's context, or undefined when the refresh token is dead. */
-  refresh(refreshToken: string): { accessToken: string; user: User; orgId: string | null } | undefined {
+  refresh(
+    refreshToken: string,
+  ): { accessToken: string; user: User; orgId: string | null } | undefined {
     const record = this.db.refreshTokens.get(digest(refreshToken));
-    if (!record || record.revokedAt !== null || this.clock.now() >= record.expiresAt) return undefined;
+    if (!record || record.revokedAt !== null || this.clock.now() >= record.expiresAt)
+      return undefined;
     const session = this.db.sessions.get(record.sessionId);
     const user = this.db.users.get(record.userId);
     if (!session || !user || !this.isLive(session) || user.status === 'suspended') return undefined;
@@ -108,6 +114,7 @@ export class SessionManager {
 
   private pruneExpiredAccess(): void {
     const now = this.clock.now();
-    for (const [key, record] of this.db.accessTokens) if (now >= record.expiresAt) this.db.accessTokens.delete(key);
+    for (const [key, record] of this.db.accessTokens)
+      if (now >= record.expiresAt) this.db.accessTokens.delete(key);
   }
 }

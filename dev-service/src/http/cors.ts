@@ -7,7 +7,10 @@ export const CORS_ALLOWED_HEADERS = ['Authorization', 'Content-Type', 'Accept'];
 export const CORS_EXPOSED_HEADERS = ['Location', 'Upload-Offset', 'Upload-Length', 'Tus-Resumable'];
 
 /** Only the client's own page origins may call from a browser engine; no credentials (bearer tokens only). */
-export async function installCors(app: FastifyInstance, allowedOrigins: readonly string[]): Promise<void> {
+export async function installCors(
+  app: FastifyInstance,
+  allowedOrigins: readonly string[],
+): Promise<void> {
   const allowed = new Set(allowedOrigins);
   await app.register(cors, {
     origin: (origin, callback) => callback(null, origin !== undefined && allowed.has(origin)),

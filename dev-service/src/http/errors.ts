@@ -39,11 +39,13 @@ export class ServiceError extends Error {
 
 export const badRequest = (message: string, details?: ErrorDetail[]) =>
   new ServiceError(400, 'ValidationError', message, details);
-export const unauthorized = (message: string) => new ServiceError(401, 'UnauthorizedError', message);
+export const unauthorized = (message: string) =>
+  new ServiceError(401, 'UnauthorizedError', message);
 export const forbidden = (message: string) => new ServiceError(403, 'ForbiddenError', message);
 export const notFound = (message: string) => new ServiceError(404, 'NotFoundError', message);
 export const conflict = (message: string) => new ServiceError(409, 'ConflictError', message);
-export const unprocessable = (message: string) => new ServiceError(422, 'UnprocessableEntityError', message);
+export const unprocessable = (message: string) =>
+  new ServiceError(422, 'UnprocessableEntityError', message);
 export const tooManyRequests = (message = 'Too many requests') =>
   new ServiceError(429, 'TooManyRequestsError', message);
 
@@ -59,7 +61,12 @@ export function installErrorHandling(app: FastifyInstance): void {
     if (error instanceof ServiceError) {
       return reply.status(error.statusCode).send(error.toBody());
     }
-    if (isFastifyError(error) && error.statusCode !== undefined && error.statusCode >= 400 && error.statusCode < 500) {
+    if (
+      isFastifyError(error) &&
+      error.statusCode !== undefined &&
+      error.statusCode >= 400 &&
+      error.statusCode < 500
+    ) {
       // Malformed JSON, unsupported media type, oversized body and the like.
       const body: ErrorBody = { error: 'BadRequestError', message: error.message };
       return reply.status(error.statusCode).send(body);
@@ -71,7 +78,10 @@ export function installErrorHandling(app: FastifyInstance): void {
 
   app.setNotFoundHandler((request, reply) => {
     const path = request.url.split('?')[0];
-    const body: ErrorBody = { error: 'NotFoundError', message: `Route ${request.method} ${path} not found` };
+    const body: ErrorBody = {
+      error: 'NotFoundError',
+      message: `Route ${request.method} ${path} not found`,
+    };
     return reply.status(404).send(body);
   });
 }

@@ -55,7 +55,9 @@ export function createGuards(ctx: ServiceContext): Guards {
     if (!token) throw unauthorized('Missing access token');
     const check = ctx.sessions.checkAccess(token);
     if (!check.ok) {
-      throw unauthorized(check.reason === 'expired' ? 'Access token expired' : 'Invalid access token');
+      throw unauthorized(
+        check.reason === 'expired' ? 'Access token expired' : 'Invalid access token',
+      );
     }
     const orgId = check.record.orgId;
     // Membership is re-read on every call: after a removal the token no longer
@@ -72,10 +74,14 @@ export function createGuards(ctx: ServiceContext): Guards {
     (...roles: OrgRole[]): preHandlerAsyncHookHandler =>
     async (request: FastifyRequest, reply: FastifyReply) => {
       await requireOrgContext.call(request.server, request, reply);
-      if (!roles.includes(orgCallerOf(request).org.role)) throw forbidden('Insufficient role in this organization');
+      if (!roles.includes(orgCallerOf(request).org.role))
+        throw forbidden('Insufficient role in this organization');
     };
 
-  const requireOrgEdit: preHandlerAsyncHookHandler = async (request: FastifyRequest, reply: FastifyReply) => {
+  const requireOrgEdit: preHandlerAsyncHookHandler = async (
+    request: FastifyRequest,
+    reply: FastifyReply,
+  ) => {
     await requireOrgContext.call(request.server, request, reply);
     const { org } = orgCallerOf(request);
     if (!org.isOwner && org.permission !== 'edit') throw forbidden('Edit permission required');

@@ -31,7 +31,8 @@ export class Mailer {
     const address = normalizeEmail(email);
     this.messages.push({ email: address, purpose, code, sentAt: this.clock.now() });
     const mine = this.messages.filter((m) => m.email === address);
-    if (mine.length > Mailer.KEEP_PER_ADDRESS) this.messages.splice(this.messages.indexOf(mine[0]!), 1);
+    if (mine.length > Mailer.KEEP_PER_ADDRESS)
+      this.messages.splice(this.messages.indexOf(mine[0]!), 1);
     this.print(`[mail] ${PURPOSE_TEXT[purpose]} for ${address}: ${code}`);
   }
 

@@ -5,13 +5,23 @@ import { iso } from '../clock.js';
 import type { ServiceContext } from '../context.js';
 import { parseInput } from '../http/body.js';
 import { envelope } from '../http/envelope.js';
-import { forbidden, notFound, tooManyRequests, unauthorized, unprocessable } from '../http/errors.js';
+import {
+  forbidden,
+  notFound,
+  tooManyRequests,
+  unauthorized,
+  unprocessable,
+} from '../http/errors.js';
 import { callerOf, type Guards } from '../http/guards.js';
 import { verifyAgainstDecoy, verifyPassword } from '../security/passwords.js';
 import type { User } from '../store/types.js';
 import { deviceFields, deviceOf, emailField } from './schemas.js';
 
-const signInBody = z.object({ email: emailField, password: z.string().min(1).max(1024), ...deviceFields });
+const signInBody = z.object({
+  email: emailField,
+  password: z.string().min(1).max(1024),
+  ...deviceFields,
+});
 const verifyBody = z.object({ email: emailField, otp: z.string().max(32), ...deviceFields });
 const emailBody = z.object({ email: emailField });
 const refreshBody = z.object({ refreshToken: z.string().min(1).max(512) });
@@ -30,7 +40,11 @@ function refuseBlocked(user: User): void {
   if (user.status === 'pending') throw unauthorized('Email address is not verified');
 }
 
-export function registerAuthRoutes(api: FastifyInstance, ctx: ServiceContext, guards: Guards): void {
+export function registerAuthRoutes(
+  api: FastifyInstance,
+  ctx: ServiceContext,
+  guards: Guards,
+): void {
   const { db, codes, mailer, sessions } = ctx;
 
   api.post('/auth/sessions', async (request) => {
@@ -53,7 +67,8 @@ export function registerAuthRoutes(api: FastifyInstance, ctx: ServiceContext, gu
   api.post('/auth/sessions/verify-otp', async (request) => {
     const body = parseInput(verifyBody, request.body);
     const user = db.findUserByEmail(body.email);
-    if (!user || codes.check('sign-in', user.email, body.otp) !== 'ok') throw unprocessable(INVALID_CODE);
+    if (!user || codes.check('sign-in', user.email, body.otp) !== 'ok')
+      throw unprocessable(INVALID_CODE);
     // The account may have been suspended between the two steps.
     refuseBlocked(user);
     if (user.status === 'approved') user.status = 'active';

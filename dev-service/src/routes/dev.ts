@@ -6,7 +6,10 @@ import { parseInput } from '../http/body.js';
 import { envelope } from '../http/envelope.js';
 import { emailField } from './schemas.js';
 
-const mailboxQuery = z.object({ email: emailField, purpose: z.enum(['sign-in', 'verify-email']).optional() });
+const mailboxQuery = z.object({
+  email: emailField,
+  purpose: z.enum(['sign-in', 'verify-email']).optional(),
+});
 
 /** Development-only stand-ins for outside services: the mailbox and IP geolocation. */
 export function registerDevRoutes(dev: FastifyInstance, ctx: ServiceContext): void {

@@ -27,7 +27,8 @@ export function registerMeRoutes(api: FastifyInstance, ctx: ServiceContext, guar
     { preHandler: [guards.authenticate, guards.requireOrgRole('admin', 'teacher')] },
     async (request, reply) => {
       const { user, org } = orgCallerOf(request);
-      if (user.linkedToUserId !== null) throw forbidden('A linked student account cannot have its own');
+      if (user.linkedToUserId !== null)
+        throw forbidden('A linked student account cannot have its own');
       if (db.linkedStudentOf(user.id)) throw conflict('Linked student account already exists');
       const email = linkedStudentEmail(user.email);
       if (db.findUserByEmail(email)) throw conflict('Linked student account already exists');

@@ -7,14 +7,18 @@ export function registerOrgRoutes(api: FastifyInstance, ctx: ServiceContext, gua
   const { db } = ctx;
 
   /** Smallest organization-scoped call: lets the client's context recovery be exercised. */
-  api.get('/org/summary', { preHandler: [guards.authenticate, guards.requireOrgContext] }, async (request) => {
-    const { org } = orgCallerOf(request);
-    return envelope({
-      orgId: org.orgId,
-      name: org.name,
-      slug: org.slug,
-      memberCount: db.membersOf(org.orgId).length,
-      role: org.role,
-    });
-  });
+  api.get(
+    '/org/summary',
+    { preHandler: [guards.authenticate, guards.requireOrgContext] },
+    async (request) => {
+      const { org } = orgCallerOf(request);
+      return envelope({
+        orgId: org.orgId,
+        name: org.name,
+        slug: org.slug,
+        memberCount: db.membersOf(org.orgId).length,
+        role: org.role,
+      });
+    },
+  );
 }

@@ -57,7 +57,10 @@ export class CodeBook {
     const challenge = this.challenges.get(key);
     if (!challenge) return { kind: 'none' };
     const now = this.clock.now();
-    if (challenge.lastResendAt !== null && now - challenge.lastResendAt < this.policy.resendCooldownSeconds * 1000) {
+    if (
+      challenge.lastResendAt !== null &&
+      now - challenge.lastResendAt < this.policy.resendCooldownSeconds * 1000
+    ) {
       return { kind: 'cooldown' };
     }
     const code = this.issue(purpose, email);

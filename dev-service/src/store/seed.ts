@@ -125,13 +125,25 @@ export const SEED_USERS: SeedUser[] = [
 export async function seedDatabase(now: number): Promise<Database> {
   const db = new Database();
   db.addOrganization({ id: ORG_IDS.lumora, name: 'Lumora', slug: 'lumora', createdAt: now });
-  db.addOrganization({ id: ORG_IDS.bachKhoa, name: 'Trường Đại học Bách khoa', slug: 'bach-khoa', createdAt: now });
-  db.addOrganization({ id: ORG_IDS.saoMai, name: 'Công ty Vi mạch Sao Mai', slug: 'sao-mai', createdAt: now });
+  db.addOrganization({
+    id: ORG_IDS.bachKhoa,
+    name: 'Trường Đại học Bách khoa',
+    slug: 'bach-khoa',
+    createdAt: now,
+  });
+  db.addOrganization({
+    id: ORG_IDS.saoMai,
+    name: 'Công ty Vi mạch Sao Mai',
+    slug: 'sao-mai',
+    createdAt: now,
+  });
 
   // Hashing dominates start-up; run it concurrently on the crypto thread pool.
   // Linked learner accounts are entered only from their staff account, never by password.
   const hashes = await Promise.all(
-    SEED_USERS.map((seed) => hashPassword(seed.linkedTo ? randomBytes(24).toString('base64url') : DEMO_PASSWORD)),
+    SEED_USERS.map((seed) =>
+      hashPassword(seed.linkedTo ? randomBytes(24).toString('base64url') : DEMO_PASSWORD),
+    ),
   );
   SEED_USERS.forEach((seed, index) => {
     db.addUser({
