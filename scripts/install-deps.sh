@@ -9,7 +9,7 @@ APT_PACKAGES=(
   libgtk-4-dev libwebkitgtk-6.0-dev webkit2gtk-driver
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev libbrotli-dev brotli
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  minisign openssl ffmpeg
+  minisign openssl libssl-dev ffmpeg
   gstreamer1.0-libav gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-gl
   xvfb xauth xdotool dbus-x11 gnome-keyring
   chromium fonts-dejavu-core
