@@ -6,7 +6,7 @@ import type { ServiceContext } from './context.js';
 import { installJsonParser } from './http/body.js';
 import { installCors } from './http/cors.js';
 import { installErrorHandling } from './http/errors.js';
-import { createGuards } from './http/guards.js';
+import { createGuards, type Guards } from './http/guards.js';
 import { Mailer } from './mail/mailer.js';
 import { registerAuthRoutes } from './routes/auth.js';
 import { registerDevRoutes } from './routes/dev.js';
@@ -33,6 +33,7 @@ export interface AppOptions {
 export interface LumoraApp {
   app: FastifyInstance;
   ctx: ServiceContext;
+  guards: Guards;
 }
 
 // Request logs never carry headers, bodies or query strings: those hold
@@ -90,7 +91,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   if (config.devEndpoints) {
     await app.register(async (dev) => registerDevRoutes(dev, ctx), { prefix: '/dev' });
   }
-  return { app, ctx };
+  return { app, ctx, guards };
 }
 
 /** The Fastify instance alone, for callers that only speak HTTP to it. */

@@ -1,4 +1,6 @@
 import type { AddressInfo } from 'node:net';
+import type { FastifyInstance } from 'fastify';
+import type { Guards } from '../src/http/guards.js';
 import { createService, type AppOptions } from '../src/app.js';
 import type { Clock } from '../src/clock.js';
 import type { ServiceContext } from '../src/context.js';
@@ -57,15 +59,18 @@ export interface Service {
 }
 
 /** The real service on a free loopback port, spoken to over HTTP. */
-export async function startService(options: AppOptions = {}): Promise<Service> {
+export async function startService(
+  options: AppOptions & { extend?: (app: FastifyInstance, guards: Guards) => void } = {},
+): Promise<Service> {
   const clock = new ManualClock();
   const mailLines: string[] = [];
-  const { app, ctx } = await createService({
+  const { app, ctx, guards } = await createService({
     clock,
     printMail: (line) => mailLines.push(line),
     ...options,
     config: { devEndpoints: true, ...options.config },
   });
+  options.extend?.(app, guards);
   await app.listen({ host: '127.0.0.1', port: 0 });
   const base = `http://127.0.0.1:${(app.server.address() as AddressInfo).port}`;
 
