@@ -1,5 +1,5 @@
 import { useState, type ReactNode } from 'react';
-import { BookOpen, Bold, Check, Inbox, LogOut, Moon, Palette, Plus, Sun, User } from 'lucide-react';
+import { BookOpen, Inbox, LogOut, Moon, Palette, Plus, Search, Sun, User } from 'lucide-react';
 import { Alert, AlertDescription, AlertTitle } from '../ui/Alert';
 import { Avatar } from '../ui/Avatar';
 import { Badge } from '../ui/Badge';
@@ -7,7 +7,7 @@ import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
 import { Checkbox } from '../ui/Checkbox';
 import {
-  Command,
+  CommandDialog,
   CommandEmpty,
   CommandGroup,
   CommandInput,
@@ -137,6 +137,7 @@ export default function DesignSystemPage() {
   const [detailOpen, setDetailOpen] = useState(false);
   const [confirmOpen, setConfirmOpen] = useState(false);
   const [reasonOpen, setReasonOpen] = useState(false);
+  const [paletteOpen, setPaletteOpen] = useState(false);
   const [dirty, setDirty] = useState(false);
   const [fieldValue, setFieldValue] = useState('');
   const [submitted, setSubmitted] = useState(false);
@@ -377,6 +378,10 @@ export default function DesignSystemPage() {
           <Button variant="outline" onClick={() => setReasonOpen(true)}>
             Confirm with reason
           </Button>
+          <Button variant="outline" onClick={() => setPaletteOpen(true)}>
+            <Search />
+            Command
+          </Button>
         </Row>
         <Row>
           <Button variant="outline" onClick={() => toast('Message')}>
@@ -398,26 +403,20 @@ export default function DesignSystemPage() {
             Loading → success
           </Button>
         </Row>
-        <Command className="max-w-sm border">
+        <CommandDialog open={paletteOpen} onOpenChange={setPaletteOpen} title="Command palette">
           <CommandInput placeholder="Tìm kiếm" />
           <CommandList>
             <CommandEmpty>Không có kết quả.</CommandEmpty>
             <CommandGroup heading="Khoá học">
-              <CommandItem>
-                <BookOpen />
-                Thiết kế số cơ bản
-              </CommandItem>
-              <CommandItem>
-                <Bold />
-                Verilog nâng cao
-              </CommandItem>
-              <CommandItem>
-                <Check />
-                Kiểm thử vi mạch
-              </CommandItem>
+              {['Thiết kế số cơ bản', 'Verilog nâng cao', 'Kiểm thử vi mạch'].map((name) => (
+                <CommandItem key={name} onSelect={() => setPaletteOpen(false)}>
+                  <BookOpen />
+                  {name}
+                </CommandItem>
+              ))}
             </CommandGroup>
           </CommandList>
-        </Command>
+        </CommandDialog>
         <DetailDialog
           open={detailOpen}
           onOpenChange={setDetailOpen}
