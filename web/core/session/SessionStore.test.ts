@@ -1,0 +1,111 @@
+import { describe, expect, it } from 'vitest';
+import { session, user } from '../../test/fixtures';
+import {
+  REAL_SESSION_KEY,
+  REAL_SPACE_KEY,
+  SESSION_KEY,
+  SessionStore,
+  SPACE_KEY,
+} from './SessionStore';
+
+describe('SessionStore', () => {
+  it.each([
+    ['not json', '{"accessToken": "a"'],
+    ['json of the wrong shape', '"just a string"'],
+    ['null', 'null'],
+  ])('reads %s in every key as absent', (_label, text) => {
+    for (const key of [SESSION_KEY, SPACE_KEY, REAL_SESSION_KEY, REAL_SPACE_KEY]) {
+      window.localStorage.setItem(key, text);
+    }
+    const store = new SessionStore();
+    expect(store.get()).toBeNull();
+    expect(store.getSpace()).toBeNull();
+    expect(store.hasStashedRealSession()).toBe(false);
+  });
+
+  it('restores what an earlier page stored', () => {
+    const first = new SessionStore();
+    first.set(session());
+    first.setSpace({ mode: 'workspace', orgId: 'x' });
+    const second = new SessionStore();
+    expect(second.get()).toEqual(session());
+    expect(second.getSpace()).toEqual({ mode: 'workspace', orgId: 'x' });
+  });
+
+  it('notifies listeners synchronously and only while subscribed', () => {
+    const store = new SessionStore();
+    const seen: (string | undefined)[] = [];
+    const stop = store.subscribe(() => seen.push(store.get()?.accessToken));
+    store.set(session());
+    store.setAccessToken('t2');
+    stop();
+    store.clear();
+    expect(seen).toEqual(['old-access', 't2']);
+  });
+
+  it('ignores token and user updates while signed out', () => {
+    const store = new SessionStore();
+    store.setAccessToken('t');
+    store.setUser(user());
+    expect(store.get()).toBeNull();
+    expect(window.localStorage.getItem(SESSION_KEY)).toBeNull();
+  });
+
+  it('normalises the role in setUser', () => {
+    const store = new SessionStore();
+    store.set(session());
+    store.setUser(user({ role: 'admin', org: null, platformRole: null }));
+    expect(store.get()?.user.role).toBe('student');
+  });
+
+  describe('student view', () => {
+    const student = session({
+      accessToken: 'student-access',
+      user: user({ id: 's1', role: 'student' }),
+    });
+
+    it('stashes the own session and space and puts them back on exit', () => {
+      const store = new SessionStore();
+      store.set(session());
+      store.setSpace({ mode: 'workspace', orgId: 'x' });
+
+      store.enterLinkedStudent(student);
+      expect(store.get()).toEqual(student);
+      expect(store.getSpace()).toEqual({ mode: 'personal' });
+      expect(new SessionStore().hasStashedRealSession()).toBe(true);
+
+      store.exitLinkedStudent();
+      expect(store.get()).toEqual(session());
+      expect(store.getSpace()).toEqual({ mode: 'workspace', orgId: 'x' });
+      expect(store.hasStashedRealSession()).toBe(false);
+      expect(window.localStorage.getItem(REAL_SESSION_KEY)).toBeNull();
+      expect(window.localStorage.getItem(REAL_SPACE_KEY)).toBeNull();
+    });
+
+    it('clears the space on exit when there was none before', () => {
+      const store = new SessionStore();
+      store.set(session());
+      store.enterLinkedStudent(student);
+      store.exitLinkedStudent();
+      expect(store.getSpace()).toBeNull();
+    });
+
+    it('removes a corrupt stash on exit and keeps the current session', () => {
+      const store = new SessionStore();
+      store.set(student);
+      window.localStorage.setItem(REAL_SESSION_KEY, '{broken');
+      store.exitLinkedStudent();
+      expect(window.localStorage.getItem(REAL_SESSION_KEY)).toBeNull();
+      expect(store.get()).toEqual(student);
+    });
+
+    it('does nothing on exit without a stash', () => {
+      const store = new SessionStore();
+      store.set(student);
+      store.setSpace({ mode: 'personal' });
+      store.exitLinkedStudent();
+      expect(store.get()).toEqual(student);
+      expect(store.getSpace()).toEqual({ mode: 'personal' });
+    });
+  });
+});
