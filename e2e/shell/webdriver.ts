@@ -1,0 +1,109 @@
+// Drives the shell through WebKitWebDriver's HTTP WebDriver API with fetch.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { createServer } from 'node:net';
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export class Driver {
+  private log = '';
+
+  private constructor(
+    private readonly child: ChildProcess,
+    readonly base: string,
+  ) {
+    child.stdout?.on('data', (d: Buffer) => (this.log += d.toString()));
+    child.stderr?.on('data', (d: Buffer) => (this.log += d.toString()));
+  }
+
+  // `env` is what the shell sees: the driver starts it with its own environment.
+  static async start(env: NodeJS.ProcessEnv): Promise<Driver> {
+    const port = await freePort();
+    const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const driver = new Driver(child, `http://127.0.0.1:${port}`);
+    for (let i = 0; i < 200; i++) {
+      if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited: ${driver.log}`);
+      try {
+        await fetch(`${driver.base}/status`);
+        return driver;
+      } catch {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    }
+    throw new Error('WebKitWebDriver did not start');
+  }
+
+  output(): string {
+    return this.log;
+  }
+
+  async request<T>(method: string, path: string, body?: unknown): Promise<T> {
+    const res = await fetch(`${this.base}${path}`, {
+      method,
+      headers: body === undefined ? undefined : { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = (await res.json()) as { value: T & { error?: string; message?: string } };
+    if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error}: ${json.value?.message}`);
+    return json.value;
+  }
+
+  async newSession(binary: string, args: string[] = ['--automation']): Promise<Session> {
+    const value = await this.request<{ sessionId: string }>('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
+    });
+    return new Session(this, value.sessionId);
+  }
+
+  stop(): void {
+    if (this.child.exitCode === null) this.child.kill('SIGTERM');
+  }
+}
+
+export class Session {
+  constructor(
+    private readonly driver: Driver,
+    readonly id: string,
+  ) {}
+
+  navigate(url: string): Promise<unknown> {
+    return this.driver.request('POST', `/session/${this.id}/url`, { url });
+  }
+
+  url(): Promise<string> {
+    return this.driver.request('GET', `/session/${this.id}/url`);
+  }
+
+  title(): Promise<string> {
+    return this.driver.request('GET', `/session/${this.id}/title`);
+  }
+
+  // `body` runs as an async function in the page; its result comes back.
+  run<T>(body: string, ...args: unknown[]): Promise<T> {
+    const script = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${body} })(...Array.prototype.slice.call(arguments, 0, -1))
+        .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.message || error) }));`;
+    return this.driver
+      .request<{ ok: boolean; value: T; error: string }>('POST', `/session/${this.id}/execute/async`, { script, args })
+      .then((r) => {
+        if (!r.ok) throw new Error(`page script failed: ${r.error}`);
+        return r.value;
+      });
+  }
+
+  screenshot(): Promise<string> {
+    return this.driver.request('GET', `/session/${this.id}/screenshot`);
+  }
+
+  close(): Promise<unknown> {
+    return this.driver.request('DELETE', `/session/${this.id}`);
+  }
+}
