@@ -8,12 +8,16 @@ import { installCors } from './http/cors.js';
 import { installErrorHandling } from './http/errors.js';
 import { createGuards, type Guards } from './http/guards.js';
 import { Mailer } from './mail/mailer.js';
+import { registerAccountRoutes } from './routes/account.js';
 import { registerAuthRoutes } from './routes/auth.js';
 import { registerDevRoutes } from './routes/dev.js';
 import { registerHealthRoutes } from './routes/health.js';
 import { registerMeRoutes } from './routes/me.js';
 import { registerOrgRoutes } from './routes/org.js';
-import { CodeBook } from './security/codes.js';
+import { registerRecoveryRoutes } from './routes/recovery.js';
+import { registerReferenceRoutes } from './routes/reference.js';
+import { registerRegistrationRoutes } from './routes/registration.js';
+import { CodeBook, RequestPace } from './security/codes.js';
 import { seedDatabase } from './store/seed.js';
 
 export const API_PREFIX = '/api/v1';
@@ -54,16 +58,18 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   const config: ServiceConfig = { ...readConfig(), ...options.config };
   const clock = options.clock ?? systemClock;
   const db = await seedDatabase(clock.now());
+  const codePolicy = {
+    ttlSeconds: config.codeTtlSeconds,
+    maxAttempts: config.codeMaxAttempts,
+    resendCooldownSeconds: config.resendCooldownSeconds,
+  };
   const ctx: ServiceContext = {
     config,
     clock,
     db,
     mailer: new Mailer(clock, options.printMail ?? ((line) => console.log(line))),
-    codes: new CodeBook(clock, {
-      ttlSeconds: config.codeTtlSeconds,
-      maxAttempts: config.codeMaxAttempts,
-      resendCooldownSeconds: config.resendCooldownSeconds,
-    }),
+    codes: new CodeBook(clock, codePolicy),
+    recoveryPace: new RequestPace(clock, codePolicy),
     sessions: new SessionManager(db, clock, config),
   };
 
@@ -83,6 +89,10 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
     async (api) => {
       registerHealthRoutes(api);
       registerAuthRoutes(api, ctx, guards);
+      registerRegistrationRoutes(api, ctx);
+      registerRecoveryRoutes(api, ctx);
+      registerAccountRoutes(api, ctx, guards);
+      registerReferenceRoutes(api, ctx);
       registerMeRoutes(api, ctx, guards);
       registerOrgRoutes(api, ctx, guards);
     },

@@ -12,6 +12,8 @@ export interface ServiceConfig {
   codeMaxAttempts: number;
   /** Minimum gap between two resend requests for the same address. */
   resendCooldownSeconds: number;
+  /** Lifetime of the token that a verified recovery code grants. */
+  resetTokenTtlSeconds: number;
   /** Mailbox and geolocation stand-ins under /dev. */
   devEndpoints: boolean;
 }
@@ -63,6 +65,7 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     codeTtlSeconds: 600,
     codeMaxAttempts: 5,
     resendCooldownSeconds: 60,
+    resetTokenTtlSeconds: 900,
     devEndpoints: env.LUMORA_DEV_SERVICE_DEV_ENDPOINTS !== '0',
   };
 }

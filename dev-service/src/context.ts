@@ -2,7 +2,7 @@ import type { SessionManager } from './auth/sessions.js';
 import type { Clock } from './clock.js';
 import type { ServiceConfig } from './config.js';
 import type { Mailer } from './mail/mailer.js';
-import type { CodeBook } from './security/codes.js';
+import type { CodeBook, RequestPace } from './security/codes.js';
 import type { Database } from './store/database.js';
 
 /** Everything a route needs, built once per app instance. */
@@ -12,5 +12,7 @@ export interface ServiceContext {
   db: Database;
   mailer: Mailer;
   codes: CodeBook;
+  /** Pace of password-recovery requests, the same for every address. */
+  recoveryPace: RequestPace;
   sessions: SessionManager;
 }

@@ -53,7 +53,10 @@ export interface Service {
   mailLines: string[];
   call(method: string, path: string, options?: CallOptions): Promise<Reply>;
   api(method: string, path: string, options?: CallOptions): Promise<Reply>;
-  latestCode(email: string, purpose?: 'sign-in' | 'verify-email'): Promise<string | undefined>;
+  latestCode(
+    email: string,
+    purpose?: 'sign-in' | 'verify-email' | 'password-reset',
+  ): Promise<string | undefined>;
   signIn(email: string): Promise<Session>;
   close(): Promise<void>;
 }
@@ -94,7 +97,10 @@ export async function startService(
   const api = (method: string, path: string, opts?: CallOptions) =>
     call(method, `/api/v1${path}`, opts);
 
-  async function latestCode(email: string, purpose: 'sign-in' | 'verify-email' = 'sign-in') {
+  async function latestCode(
+    email: string,
+    purpose: 'sign-in' | 'verify-email' | 'password-reset' = 'sign-in',
+  ) {
     const reply = await call(
       'GET',
       `/dev/mailbox?email=${encodeURIComponent(email)}&purpose=${purpose}`,

@@ -87,7 +87,8 @@ describe('sign-out', () => {
     expect((await refresh(elsewhere.refreshToken)).status).toBe(200);
 
     const list = await svc.api('GET', '/auth/sessions', { token: elsewhere.accessToken });
-    const states = list.body.data.map((s: { isCurrent: boolean }) => s.isCurrent).sort();
+    const mine = list.body.data.filter((s: { ipAddress: string }) => s.ipAddress === '127.0.0.1');
+    const states = mine.map((s: { isCurrent: boolean }) => s.isCurrent).sort();
     expect(states).toEqual([false, true]);
   });
 

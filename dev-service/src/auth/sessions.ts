@@ -106,6 +106,13 @@ export class SessionManager {
     }
   }
 
+  /** Ends every live session of a user, wherever it was opened; answers how many. */
+  revokeAllOf(userId: string): number {
+    const live = this.db.sessionsOf(userId).filter((s) => this.isLive(s));
+    for (const session of live) this.revoke(session.id);
+    return live.length;
+  }
+
   /** Revokes a refresh token presented by its owner; anyone else's token is left alone. */
   revokeRefreshToken(refreshToken: string, userId: string): void {
     const record = this.db.refreshTokens.get(digest(refreshToken));

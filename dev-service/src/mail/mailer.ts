@@ -12,6 +12,7 @@ export interface MailMessage {
 const PURPOSE_TEXT: Record<CodePurpose, string> = {
   'sign-in': 'sign-in code',
   'verify-email': 'verification code',
+  'password-reset': 'password reset code',
 };
 
 /**

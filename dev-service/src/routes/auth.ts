@@ -1,7 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import { z } from 'zod';
 import { effectiveMembership, sessionUser, signInContext, spacesOf } from '../auth/identity.js';
-import { iso } from '../clock.js';
+import { sessionView } from '../auth/session-view.js';
 import type { ServiceContext } from '../context.js';
 import { parseInput } from '../http/body.js';
 import { envelope } from '../http/envelope.js';
@@ -105,18 +105,7 @@ export function registerAuthRoutes(
     const list = db
       .sessionsOf(caller.user.id)
       .sort((a, b) => b.createdAt - a.createdAt)
-      .map((s) => ({
-        id: s.id,
-        deviceType: s.deviceType,
-        deviceName: s.deviceName,
-        deviceId: s.deviceId,
-        location: s.location,
-        ipAddress: s.ipAddress,
-        createdAt: iso(s.createdAt),
-        lastActiveAt: iso(s.lastActiveAt),
-        expiresAt: iso(s.expiresAt),
-        isCurrent: sessions.isLive(s),
-      }));
+      .map((s) => sessionView(ctx, s, caller));
     return envelope(list);
   });
 

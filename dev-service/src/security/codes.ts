@@ -50,14 +50,16 @@ export class CodeBook {
 
   /**
    * Sends a fresh code only for an address that already has a challenge
-   * (that is, one that passed the password step); asking again too soon is refused.
+   * (that is, one that passed the password step), or, with `startIfNone`,
+   * for one the caller has vouched for; asking again too soon is refused.
    */
-  resend(purpose: CodePurpose, email: string): ResendResult {
+  resend(purpose: CodePurpose, email: string, startIfNone = false): ResendResult {
     const key = this.key(purpose, email);
     const challenge = this.challenges.get(key);
-    if (!challenge) return { kind: 'none' };
+    if (!challenge && !startIfNone) return { kind: 'none' };
     const now = this.clock.now();
     if (
+      challenge &&
       challenge.lastResendAt !== null &&
       now - challenge.lastResendAt < this.policy.resendCooldownSeconds * 1000
     ) {
@@ -83,5 +85,44 @@ export class CodeBook {
     }
     this.challenges.delete(key);
     return 'ok';
+  }
+}
+
+/**
+ * Pace of requests that must not tell known addresses from unknown ones
+ * (password recovery): the same rule applies to every address, account or
+ * not. A first request opens a window as long as a code lives; one repeat is
+ * admitted at once, later repeats only after the cooldown since the last.
+ */
+export class RequestPace {
+  private readonly windows = new Map<string, { openedAt: number; lastRepeatAt: number | null }>();
+
+  constructor(
+    private readonly clock: Clock,
+    private readonly policy: CodePolicy,
+  ) {}
+
+  admit(email: string): boolean {
+    const key = normalizeEmail(email);
+    const now = this.clock.now();
+    const window = this.windows.get(key);
+    if (!window || now - window.openedAt >= this.policy.ttlSeconds * 1000) {
+      this.prune(now);
+      this.windows.set(key, { openedAt: now, lastRepeatAt: null });
+      return true;
+    }
+    if (
+      window.lastRepeatAt !== null &&
+      now - window.lastRepeatAt < this.policy.resendCooldownSeconds * 1000
+    ) {
+      return false;
+    }
+    window.lastRepeatAt = now;
+    return true;
+  }
+
+  private prune(now: number): void {
+    for (const [key, window] of this.windows)
+      if (now - window.openedAt >= this.policy.ttlSeconds * 1000) this.windows.delete(key);
   }
 }

@@ -1,7 +1,7 @@
 import { createHash, randomBytes, randomInt, randomUUID, timingSafeEqual } from 'node:crypto';
 
-/** Opaque bearer secret; the prefix tells access and refresh tokens apart in bug reports. */
-export function newToken(prefix: 'lat' | 'lrt'): string {
+/** Opaque bearer secret; the prefix tells access, refresh and reset tokens apart in bug reports. */
+export function newToken(prefix: 'lat' | 'lrt' | 'lpr'): string {
   return `${prefix}_${randomBytes(32).toString('base64url')}`;
 }
 

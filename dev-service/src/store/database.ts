@@ -1,9 +1,14 @@
 import type {
   AccessTokenRecord,
+  ApprovalSettings,
+  Institution,
   Membership,
   Organization,
+  PasswordResetRecord,
   RefreshTokenRecord,
   SignInSession,
+  StudentProfile,
+  TeacherProfile,
   User,
 } from './types.js';
 
@@ -22,6 +27,12 @@ export class Database {
   readonly sessions = new Map<string, SignInSession>();
   readonly refreshTokens = new Map<string, RefreshTokenRecord>();
   readonly accessTokens = new Map<string, AccessTokenRecord>();
+  readonly passwordResets = new Map<string, PasswordResetRecord>();
+  readonly studentProfiles = new Map<string, StudentProfile>();
+  readonly teacherProfiles = new Map<string, TeacherProfile>();
+  /** Keyed by organization id. */
+  readonly approvalSettings = new Map<string, ApprovalSettings>();
+  readonly institutions: Institution[] = [];
 
   addOrganization(org: Organization): Organization {
     this.organizations.set(org.id, org);

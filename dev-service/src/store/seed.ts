@@ -1,7 +1,16 @@
 import { randomBytes } from 'node:crypto';
 import { hashPassword } from '../security/passwords.js';
 import { Database } from './database.js';
-import type { AccountStatus, Membership, OrgRole, Permission } from './types.js';
+import { SEED_INSTITUTIONS } from './seed-reference.js';
+import type {
+  AccountStatus,
+  Membership,
+  OrgRole,
+  Permission,
+  SignInSession,
+  StudentProfile,
+  TeacherProfile,
+} from './types.js';
 
 /** Every demo account signs in with this password (listed in the README). */
 export const DEMO_PASSWORD = 'Lumora@123';
@@ -121,6 +130,192 @@ export const SEED_USERS: SeedUser[] = [
   },
 ];
 
+type SeedTeacherProfile = Omit<TeacherProfile, 'userId' | 'updatedAt'>;
+type SeedStudentProfile = Omit<StudentProfile, 'userId' | 'updatedAt'>;
+
+export const SEED_TEACHER_PROFILES: Record<string, SeedTeacherProfile> = {
+  'le.thu@lumora.vn': {
+    workplace: 'Trường Đại học Bách khoa Hà Nội',
+    specialization: 'Thiết kế vi mạch số, Verilog và SystemVerilog',
+    bio: 'Giảng viên Khoa Điện tử, 9 năm kinh nghiệm thiết kế RTL và kiểm chứng cho các dự án ASIC. Hướng dẫn hơn 40 đồ án tốt nghiệp về vi mạch.',
+    yearsOfExperience: 9,
+  },
+  'vo.lan@lumora.vn': {
+    workplace: 'Trường Đại học Bách khoa Hà Nội',
+    specialization: 'Thiết kế mạch tương tự và mạch tín hiệu hỗn hợp',
+    bio: 'Phụ trách học phần Mạch tích hợp tương tự; quan tâm tới bộ chuyển đổi ADC/DAC công suất thấp.',
+    yearsOfExperience: 6,
+  },
+  'chutruong.bk@lumora.vn': {
+    workplace: 'Trường Đại học Bách khoa',
+    specialization: 'Kiến trúc máy tính',
+    bio: null,
+    yearsOfExperience: 15,
+  },
+};
+
+export const SEED_STUDENT_PROFILES: Record<string, SeedStudentProfile> = {
+  'hocvien.an@lumora.vn': {
+    dob: '2004-05-12',
+    occupation: 'student',
+    institution: 'Trường Đại học Bách khoa Hà Nội',
+  },
+  'hocvien.binh@lumora.vn': {
+    dob: '1998-11-03',
+    occupation: 'employee',
+    institution: 'Công ty Cổ phần Điện tử Lạc Hồng',
+  },
+  'hocvien.chi@lumora.vn': {
+    dob: '2005-02-27',
+    occupation: 'student',
+    institution: 'Trường Đại học Công nghệ – Đại học Quốc gia Hà Nội',
+  },
+};
+
+const HOUR = 3600 * 1000;
+const DAY = 24 * HOUR;
+const SESSION_LIFETIME = 30 * DAY;
+
+interface SeedSession {
+  n: number;
+  deviceType: string | null;
+  deviceName: string | null;
+  location: string | null;
+  ipAddress: string;
+  /** Times before the seeding instant. */
+  createdAgo: number;
+  lastActiveAgo: number;
+  revokedAgo?: number;
+}
+
+const DESKTOP = { deviceType: 'desktop', deviceName: 'Lumora Learning Desktop' };
+
+/**
+ * Sign-ins from other devices, so the account page has history to show:
+ * live ones, revoked ones, expired ones and one without device details.
+ */
+export const SEED_SESSIONS: Record<string, SeedSession[]> = {
+  'hocvien.an@lumora.vn': [
+    {
+      n: 1,
+      ...DESKTOP,
+      location: 'Hà Nội, Việt Nam',
+      ipAddress: '113.190.45.12',
+      createdAgo: 3 * DAY,
+      lastActiveAgo: 2 * HOUR,
+    },
+    {
+      n: 2,
+      deviceType: 'mobile',
+      deviceName: 'Điện thoại Android',
+      location: 'Hà Nội, Việt Nam',
+      ipAddress: '14.232.78.41',
+      createdAgo: 9 * DAY,
+      lastActiveAgo: DAY,
+    },
+    {
+      n: 3,
+      ...DESKTOP,
+      location: 'Thành phố Hồ Chí Minh, Việt Nam',
+      ipAddress: '27.72.101.8',
+      createdAgo: 20 * DAY,
+      lastActiveAgo: 6 * DAY,
+      revokedAgo: 6 * DAY,
+    },
+    {
+      n: 4,
+      ...DESKTOP,
+      location: 'Đà Nẵng, Việt Nam',
+      ipAddress: '118.69.12.230',
+      createdAgo: 45 * DAY,
+      lastActiveAgo: 31 * DAY,
+    },
+    {
+      n: 5,
+      deviceType: null,
+      deviceName: null,
+      location: null,
+      ipAddress: '171.244.9.77',
+      createdAgo: 12 * DAY,
+      lastActiveAgo: 12 * DAY,
+    },
+  ],
+  'le.thu@lumora.vn': [
+    {
+      n: 11,
+      ...DESKTOP,
+      location: 'Hà Nội, Việt Nam',
+      ipAddress: '42.114.60.5',
+      createdAgo: 2 * DAY,
+      lastActiveAgo: 30 * 60 * 1000,
+    },
+    {
+      n: 12,
+      deviceType: 'web',
+      deviceName: 'Trình duyệt trên máy tính',
+      location: 'Hải Phòng, Việt Nam',
+      ipAddress: '113.160.22.94',
+      createdAgo: 5 * DAY,
+      lastActiveAgo: 3 * DAY,
+    },
+    {
+      n: 13,
+      ...DESKTOP,
+      location: 'Cần Thơ, Việt Nam',
+      ipAddress: '14.177.201.63',
+      createdAgo: 16 * DAY,
+      lastActiveAgo: 15 * DAY,
+      revokedAgo: 14 * DAY,
+    },
+  ],
+  'admin@lumora.vn': [
+    {
+      n: 21,
+      ...DESKTOP,
+      location: 'Hà Nội, Việt Nam',
+      ipAddress: '203.113.131.2',
+      createdAgo: DAY,
+      lastActiveAgo: 4 * HOUR,
+    },
+    {
+      n: 22,
+      ...DESKTOP,
+      location: 'Huế, Việt Nam',
+      ipAddress: '123.19.88.140',
+      createdAgo: 40 * DAY,
+      lastActiveAgo: 33 * DAY,
+    },
+  ],
+};
+
+export const seedSessionId = (n: number) =>
+  `7a1c5e3f-2d4b-4c6a-9e8f-${n.toString().padStart(12, '0')}`;
+
+function seedSessions(db: Database, now: number): void {
+  for (const [email, list] of Object.entries(SEED_SESSIONS)) {
+    const user = db.findUserByEmail(email)!;
+    for (const s of list) {
+      const createdAt = now - s.createdAgo;
+      const session: SignInSession = {
+        id: seedSessionId(s.n),
+        userId: user.id,
+        deviceType: s.deviceType,
+        deviceName: s.deviceName,
+        deviceId: s.deviceName
+          ? `6f2d8c40-91ab-4e3c-8a57-${s.n.toString().padStart(12, '0')}`
+          : null,
+        location: s.location,
+        ipAddress: s.ipAddress,
+        createdAt,
+        lastActiveAt: now - s.lastActiveAgo,
+        expiresAt: createdAt + SESSION_LIFETIME,
+        revokedAt: s.revokedAgo === undefined ? null : now - s.revokedAgo,
+      };
+      db.sessions.set(session.id, session);
+    }
+  }
+}
+
 /** A fresh database with the Vietnamese demo data. */
 export async function seedDatabase(now: number): Promise<Database> {
   const db = new Database();
@@ -171,5 +366,16 @@ export async function seedDatabase(now: number): Promise<Database> {
       db.addMembership(membership);
     }
   });
+
+  db.institutions.push(...SEED_INSTITUTIONS.map((i) => ({ ...i, domains: [...i.domains] })));
+  for (const [email, profile] of Object.entries(SEED_TEACHER_PROFILES)) {
+    const id = db.findUserByEmail(email)!.id;
+    db.teacherProfiles.set(id, { ...profile, userId: id, updatedAt: now });
+  }
+  for (const [email, profile] of Object.entries(SEED_STUDENT_PROFILES)) {
+    const id = db.findUserByEmail(email)!.id;
+    db.studentProfiles.set(id, { ...profile, userId: id, updatedAt: now });
+  }
+  seedSessions(db, now);
   return db;
 }

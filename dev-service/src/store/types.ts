@@ -73,4 +73,57 @@ export interface AccessTokenRecord {
   expiresAt: number;
 }
 
-export type CodePurpose = 'sign-in' | 'verify-email';
+export type CodePurpose = 'sign-in' | 'verify-email' | 'password-reset';
+
+export type Occupation = 'student' | 'employee';
+
+/** What a learner declares at registration; the approval rules read it. */
+export interface StudentProfile {
+  userId: string;
+  /** Calendar date `YYYY-MM-DD`. */
+  dob: string | null;
+  occupation: Occupation | null;
+  institution: string | null;
+  updatedAt: number;
+}
+
+export interface TeacherProfile {
+  userId: string;
+  workplace: string | null;
+  specialization: string | null;
+  bio: string | null;
+  yearsOfExperience: number | null;
+  updatedAt: number;
+}
+
+export type InstitutionType = 'school' | 'company';
+
+export interface Institution {
+  id: string;
+  name: string;
+  type: InstitutionType;
+  city: string;
+  /** E-mail domains of the institution, for the academic e-mail rule. */
+  domains: string[];
+}
+
+/** Per-organization rules for approving new accounts without a person. */
+export interface ApprovalSettings {
+  enabled: boolean;
+  ageRuleEnabled: boolean;
+  ageMin: number | null;
+  ageMax: number | null;
+  occupationRuleEnabled: boolean;
+  allowedOccupations: string[];
+  schoolRuleEnabled: boolean;
+  allowedSchools: string[];
+  eduEmailRuleEnabled: boolean;
+  updatedAt: number;
+}
+
+/** Granted after a recovery code was verified; kept by digest, used once. */
+export interface PasswordResetRecord {
+  userId: string;
+  expiresAt: number;
+  usedAt: number | null;
+}
