@@ -57,7 +57,7 @@ export interface Service {
     email: string,
     purpose?: 'sign-in' | 'verify-email' | 'password-reset',
   ): Promise<string | undefined>;
-  signIn(email: string): Promise<Session>;
+  signIn(email: string, password?: string): Promise<Session>;
   close(): Promise<void>;
 }
 
@@ -108,9 +108,9 @@ export async function startService(
     return reply.body.data[0]?.code as string | undefined;
   }
 
-  async function signIn(email: string): Promise<Session> {
+  async function signIn(email: string, password = DEMO_PASSWORD): Promise<Session> {
     const start = await api('POST', '/auth/sessions', {
-      body: { email, password: DEMO_PASSWORD, ...DEVICE },
+      body: { email, password, ...DEVICE },
     });
     if (start.status !== 200)
       throw new Error(`sign-in start failed: ${JSON.stringify(start.body)}`);

@@ -156,6 +156,7 @@ describe('development stand-ins', () => {
     try {
       expect((await off.call('GET', '/dev/mailbox?email=admin@lumora.vn')).status).toBe(404);
       expect((await off.call('GET', '/dev/geo/json/')).status).toBe(404);
+      expect((await off.call('POST', '/dev/approve?email=hocvien.chi@lumora.vn')).status).toBe(404);
     } finally {
       await off.close();
     }
