@@ -1,5 +1,4 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { DEMO_PASSWORD } from '../src/store/seed.js';
 import { DEVICE, EMAILS, startService, type Service } from './harness.js';
 
 let svc: Service;
