@@ -164,7 +164,7 @@ describe('development stand-ins', () => {
 });
 
 describe('request log', () => {
-  it('never carries passwords, codes or tokens', async () => {
+  it('never carries passwords, codes or tokens, recovery ones included', async () => {
     const session = await svc.signIn(EMAILS.learner);
     const code = svc.mailLines.at(-1)!.split(': ')[1]!;
     await svc.api('GET', '/me', { token: session.accessToken });
@@ -177,9 +177,22 @@ describe('request log', () => {
       body: { refreshToken: session.refreshToken },
     });
 
+    await svc.api('POST', '/auth/password/forgot', { body: { email: EMAILS.learner } });
+    const resetCode = (await svc.latestCode(EMAILS.learner, 'password-reset'))!;
+    const granted = await svc.api('POST', '/auth/password/reset/verify', {
+      body: { email: EMAILS.learner, otp: resetCode },
+    });
+    const { resetToken } = granted.body.data;
+    const newPassword = 'MatKhauMoi@2026';
+    await svc.api('POST', '/auth/password/reset', {
+      body: { email: EMAILS.learner, resetToken, newPassword },
+    });
+
     const log = logLines.join('');
     expect(log).toContain('/api/v1/auth/sessions/verify-otp');
-    for (const secret of [DEMO_PASSWORD, code, session.accessToken, session.refreshToken]) {
+    expect(log).toContain('/api/v1/auth/password/reset');
+    const secrets = [DEMO_PASSWORD, code, session.accessToken, session.refreshToken];
+    for (const secret of [...secrets, resetCode, resetToken, newPassword]) {
       expect(log).not.toContain(secret);
     }
   });
