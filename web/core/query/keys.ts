@@ -32,4 +32,21 @@ export function keyFamily<const N extends string>(name: N): KeyFamily<N> {
 export const queryKeys = {
   health: ['health'] as const,
   me: ['me'] as const,
+  /** The learner side: grants, catalog, curricula and lectures. */
+  learning: {
+    all: ['learning'] as const,
+    grantedCourses: ['learning', 'granted-courses'] as const,
+    grantedChapters: ['learning', 'granted-chapters'] as const,
+    grantedLectures: ['learning', 'granted-lectures'] as const,
+    progress: ['learning', 'progress'] as const,
+    catalog: ['learning', 'catalog', 'all'] as const,
+    catalogTags: ['learning', 'catalog', 'tags'] as const,
+    catalogCourse: (courseId: string) => ['learning', 'catalog', 'course', courseId] as const,
+    catalogLecture: (courseId: string, lectureId: string) =>
+      ['learning', 'catalog', 'lecture', courseId, lectureId] as const,
+    curriculum: (courseId: string) => ['learning', 'curriculum', courseId] as const,
+    lectures: ['learning', 'lecture'] as const,
+    lecture: (courseId: string, lectureId: string) =>
+      ['learning', 'lecture', courseId, lectureId] as const,
+  },
 } as const;
