@@ -1,27 +1,23 @@
 // Sign-in with device verification, registration, recovery and the account page.
 export { SignInScreen } from './SignInScreen';
+export { LoginScreen } from './login/LoginScreen';
+export { VerifyLoginScreen } from './login/VerifyLoginScreen';
+export { PendingApprovalScreen } from './login/PendingApprovalScreen';
+export { RememberedLogins, REMEMBERED_LOGINS_KEY } from './login/rememberedLogins';
+export { RegisterScreen } from './register/RegisterScreen';
+export { VerifyEmailScreen } from './register/VerifyEmailScreen';
+export {
+  ForgotPasswordScreen,
+  ForgotPasswordScreen as ForgotPasswordFlow,
+} from './register/ForgotPasswordScreen';
+export { InstitutionPicker, type InstitutionPickerProps } from './register/InstitutionPicker';
+export { AuthLayout } from './shared/AuthLayout';
+export { PasswordInput } from './shared/PasswordInput';
+export { OtpInput } from './shared/OtpInput';
+export { ResendCodeButton } from './shared/ResendCodeButton';
+export { useCountdown } from './shared/useCountdown';
 
-// Temporary screens until the real ones land.
-const Placeholder = ({ title }: { title: string }) => title;
-
-export function LoginScreen() {
-  return Placeholder({ title: 'Đăng nhập' });
-}
-export function VerifyLoginScreen() {
-  return Placeholder({ title: 'Xác minh đăng nhập' });
-}
-export function PendingApprovalScreen() {
-  return Placeholder({ title: 'Chờ phê duyệt' });
-}
-export function RegisterScreen() {
-  return Placeholder({ title: 'Đăng ký' });
-}
-export function VerifyEmailScreen() {
-  return Placeholder({ title: 'Xác minh email' });
-}
-export function ForgotPasswordScreen() {
-  return Placeholder({ title: 'Quên mật khẩu' });
-}
+// Temporary until the account page lands.
 export function AccountScreen() {
-  return Placeholder({ title: 'Tài khoản' });
+  return 'Tài khoản';
 }

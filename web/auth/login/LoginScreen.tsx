@@ -1,0 +1,222 @@
+import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { Controller, useForm, useWatch } from 'react-hook-form';
+import { zodResolver } from '@hookform/resolvers/zod';
+import { Link, useNavigate } from 'react-router';
+import { z } from 'zod';
+import { FormField } from '../../core/kit';
+import { Button, Checkbox, Input, Label, toast } from '../../core/ui';
+import { startSignIn } from '../api';
+import { AuthLayout } from '../shared/AuthLayout';
+import { FormAlert } from '../shared/FormAlert';
+import { PasswordInput } from '../shared/PasswordInput';
+import { emailField } from '../shared/validation';
+import { EmailSuggestions } from './EmailSuggestions';
+import { loginKey } from './passwordVault';
+import { RememberedLogins } from './rememberedLogins';
+import { signInFailure } from './signInErrors';
+
+const schema = z.object({
+  email: emailField,
+  password: z.string().min(1, 'Vui lòng nhập mật khẩu'),
+  keepPassword: z.boolean(),
+});
+
+type LoginForm = z.input<typeof schema>;
+type LoginValues = z.output<typeof schema>;
+
+/** A click on a suggestion lands after the field's blur; this delay lets it arrive. */
+export const SUGGESTIONS_CLOSE_DELAY_MS = 120;
+
+export function LoginScreen({ logins: given }: { logins?: RememberedLogins }) {
+  const navigate = useNavigate();
+  const [logins] = useState(() => given ?? new RememberedLogins());
+  const [entries, setEntries] = useState(() => logins.list());
+  // null while the vault is being asked; the check box appears only for a vault that answers.
+  const [vaultReady, setVaultReady] = useState<boolean | null>(null);
+  const [alert, setAlert] = useState<string | null>(null);
+  const [suggesting, setSuggesting] = useState(false);
+  const closeTimer = useRef<number | undefined>(undefined);
+  const suggestionsId = useId();
+
+  const {
+    register,
+    handleSubmit,
+    control,
+    setValue,
+    getFieldState,
+    formState: { errors, isSubmitting },
+  } = useForm<LoginForm, unknown, LoginValues>({
+    resolver: zodResolver(schema),
+    defaultValues: { email: entries[0]?.email ?? '', password: '', keepPassword: false },
+  });
+
+  // Fills the first remembered password once the vault has answered, unless the user typed.
+  useEffect(() => {
+    let live = true;
+    const first = logins.list()[0];
+    const probe = first
+      ? logins.find(first.email).then((entry) => {
+          if (!live || !entry?.password || getFieldState('password').isDirty) return;
+          setValue('password', entry.password);
+          setValue('keepPassword', true);
+        })
+      : logins.canKeepPasswords().then((ok) => {
+          if (!ok) throw new Error('vault unavailable');
+        });
+    probe.then(
+      () => live && setVaultReady(true),
+      () => live && setVaultReady(false),
+    );
+    return () => {
+      live = false;
+    };
+  }, [logins, getFieldState, setValue]);
+
+  useEffect(() => () => window.clearTimeout(closeTimer.current), []);
+
+  const typed = useWatch({ control, name: 'email' });
+  const suggestions = useMemo(() => {
+    const needle = loginKey(typed ?? '');
+    return entries
+      .map((entry) => entry.email)
+      .filter((email) => {
+        const key = loginKey(email);
+        return key !== needle && key.includes(needle);
+      });
+  }, [entries, typed]);
+
+  const holdSuggestions = () => window.clearTimeout(closeTimer.current);
+  const closeSuggestionsSoon = () => {
+    window.clearTimeout(closeTimer.current);
+    closeTimer.current = window.setTimeout(() => setSuggesting(false), SUGGESTIONS_CLOSE_DELAY_MS);
+  };
+
+  const choose = async (email: string) => {
+    holdSuggestions();
+    setSuggesting(false);
+    setValue('email', email, { shouldValidate: true });
+    let password: string | undefined;
+    try {
+      password = (await logins.find(email))?.password;
+    } catch {
+      password = undefined;
+    }
+    setValue('password', password ?? '', { shouldDirty: true });
+    setValue('keepPassword', Boolean(password));
+  };
+
+  const remove = async (email: string) => {
+    await logins.forget(email);
+    setEntries(logins.list());
+  };
+
+  const emailRegistration = register('email', { onChange: () => setSuggesting(true) });
+
+  const onSubmit = async ({ email, password, keepPassword }: LoginValues) => {
+    setAlert(null);
+    try {
+      const start = await startSignIn(email, password);
+      await logins.remember(email, password, keepPassword && vaultReady === true).catch(() => {});
+      if (start.nextStep === 'verify-email') {
+        toast.info('Tài khoản chưa xác thực email. Mã xác thực mới đã được gửi.');
+        navigate('/verify-email', { state: { email } });
+      } else {
+        navigate('/verify-login', { state: { email } });
+      }
+    } catch (error) {
+      const failure = signInFailure(error);
+      if (failure.pendingApproval) navigate('/pending-approval', { state: { email } });
+      else setAlert(failure.message);
+    }
+  };
+
+  return (
+    <AuthLayout
+      title="Đăng nhập"
+      description="Nhập email và mật khẩu để tiếp tục."
+      footer={
+        <>
+          Chưa có tài khoản?{' '}
+          <Link
+            to="/register"
+            className="font-medium text-primary underline-offset-4 hover:underline"
+          >
+            Đăng ký
+          </Link>
+        </>
+      }
+    >
+      <form noValidate onSubmit={handleSubmit(onSubmit)} className="flex flex-col gap-5">
+        <FormAlert message={alert} />
+        <FormField label="Email" error={errors.email}>
+          <div className="relative">
+            <Input
+              {...emailRegistration}
+              type="email"
+              autoComplete="username"
+              placeholder="ten@vidu.vn"
+              aria-controls={suggesting && suggestions.length > 0 ? suggestionsId : undefined}
+              aria-expanded={suggesting && suggestions.length > 0}
+              onFocus={() => setSuggesting(true)}
+              onBlur={(event) => {
+                void emailRegistration.onBlur(event);
+                closeSuggestionsSoon();
+              }}
+            />
+            {suggesting && (
+              <EmailSuggestions
+                id={suggestionsId}
+                emails={suggestions}
+                onChoose={(email) => void choose(email)}
+                onRemove={(email) => void remove(email)}
+                onHold={holdSuggestions}
+                onLeave={(event) => {
+                  if (!event.currentTarget.contains(event.relatedTarget)) closeSuggestionsSoon();
+                }}
+              />
+            )}
+          </div>
+        </FormField>
+        <div className="grid gap-2">
+          <FormField label="Mật khẩu" error={errors.password}>
+            <PasswordInput {...register('password')} autoComplete="current-password" />
+          </FormField>
+          <Link
+            to="/forgot-password"
+            className="w-fit text-sm font-medium text-primary underline-offset-4 hover:underline"
+          >
+            Quên mật khẩu?
+          </Link>
+        </div>
+        {vaultReady && (
+          <Controller
+            control={control}
+            name="keepPassword"
+            render={({ field }) => (
+              <div className="flex items-center gap-2.5">
+                <Checkbox
+                  id={`${suggestionsId}-keep`}
+                  checked={field.value}
+                  onCheckedChange={(checked) => field.onChange(checked === true)}
+                  onBlur={field.onBlur}
+                  ref={field.ref}
+                />
+                <Label htmlFor={`${suggestionsId}-keep`} className="font-normal">
+                  Ghi nhớ mật khẩu trên thiết bị này
+                </Label>
+              </div>
+            )}
+          />
+        )}
+        <div className="flex flex-col gap-3">
+          <Button type="submit" size="lg" loading={isSubmitting}>
+            Tiếp tục
+          </Button>
+          <p className="text-center text-xs text-muted-foreground">
+            Chúng tôi sẽ gửi mã xác thực 6 chữ số tới email của bạn.
+          </p>
+        </div>
+      </form>
+    </AuthLayout>
+  );
+}
