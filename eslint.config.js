@@ -55,6 +55,11 @@ export default tseslint.config(
     rules: { 'no-restricted-imports': ['error', coreBoundary] },
   },
   {
+    // The composition root wires every feature into the route table; it alone may reach all.
+    files: ['web/app/**/*.{ts,tsx}', 'web/main.tsx'],
+    rules: { 'no-restricted-imports': 'off' },
+  },
+  {
     files: [
       '**/*.{js,mjs,cjs}',
       '*.ts',

@@ -1,0 +1,2 @@
+export { Root, AppProviders, type AppRouter } from './Root';
+export { appRoutes } from './routes';

@@ -1,0 +1,188 @@
+import { Suspense, type ReactNode } from 'react';
+import { Navigate, Outlet, type RouteObject } from 'react-router';
+import {
+  AppLayout,
+  FullWindowSpinner,
+  GuestOnly,
+  NotBuiltYetPanel,
+  ProgressPlaceholder,
+  RedeemPlaceholder,
+  RequireAuth,
+  RequireOrgContext,
+  RequirePlatformAdmin,
+  RequireRole,
+} from '../core/frame';
+import type { Role } from '../core/session';
+import { AppCrashScreen } from './AppCrashScreen';
+import { HomePage } from './HomePage';
+import { layoutSlots } from './layoutSlots';
+import {
+  AccountScreen,
+  DesignSystemPage,
+  ForgotPasswordScreen,
+  LoginScreen,
+  PendingApprovalScreen,
+  RegisterScreen,
+  VerifyEmailScreen,
+  VerifyLoginScreen,
+} from './screens';
+
+const STAFF: readonly Role[] = ['admin', 'teacher'];
+const STUDENT: readonly Role[] = ['student'];
+const EVERY_ROLE: readonly Role[] = ['admin', 'teacher', 'student'];
+
+/** Routes of screens that later work delivers; each shows its title over a stand-in panel. */
+function later(title: string, ...paths: string[]): RouteObject[] {
+  return paths.map((path) => ({ path, element: <NotBuiltYetPanel title={title} /> }));
+}
+
+function OutsideLayout({ children }: { children?: ReactNode }) {
+  return <Suspense fallback={<FullWindowSpinner />}>{children ?? <Outlet />}</Suspense>;
+}
+
+export const appRoutes: RouteObject[] = [
+  {
+    errorElement: <AppCrashScreen />,
+    children: [
+      {
+        element: (
+          <GuestOnly>
+            <OutsideLayout />
+          </GuestOnly>
+        ),
+        children: [
+          { path: 'login', element: <LoginScreen /> },
+          { path: 'verify-login', element: <VerifyLoginScreen /> },
+          { path: 'register', element: <RegisterScreen /> },
+          { path: 'verify-email', element: <VerifyEmailScreen /> },
+          { path: 'forgot-password', element: <ForgotPasswordScreen /> },
+        ],
+      },
+      {
+        path: 'pending-approval',
+        element: (
+          <OutsideLayout>
+            <PendingApprovalScreen />
+          </OutsideLayout>
+        ),
+      },
+      {
+        // The exam fills the window: nothing around it may draw attention away.
+        path: 'exams/:scheduleId/take',
+        element: (
+          <RequireAuth>
+            <RequireRole roles={STUDENT}>
+              <div className="min-h-svh bg-background">
+                <NotBuiltYetPanel title="Làm bài" />
+              </div>
+            </RequireRole>
+          </RequireAuth>
+        ),
+      },
+      {
+        path: '/',
+        element: (
+          <RequireAuth>
+            <AppLayout slots={layoutSlots} />
+          </RequireAuth>
+        ),
+        children: [
+          { index: true, element: <HomePage /> },
+          { path: 'account', element: <AccountScreen /> },
+          { path: 'design-system', element: <DesignSystemPage /> },
+          {
+            element: <RequirePlatformAdmin />,
+            children: [
+              ...later('Người dùng', 'admin/users', 'admin/users/:id'),
+              ...later('Tổ chức', 'admin/organizations', 'admin/organizations/:id'),
+              ...later('Tạo nhanh', 'admin/new'),
+            ],
+          },
+          {
+            element: <RequireOrgContext />,
+            children: [
+              ...later('Quản lý tổ chức', 'org'),
+              ...later('Cài đặt', 'admin/settings', 'admin/settings/approval'),
+              {
+                element: <RequireRole roles={STAFF} />,
+                children: [
+                  ...later(
+                    'Khoá học',
+                    'admin/courses',
+                    'admin/courses/:id',
+                    'admin/courses/:id/content',
+                    'admin/courses/:id/students',
+                    'admin/courses/:id/unlock',
+                    'admin/courses/:id/students/:studentId',
+                    'admin/courses/:id/preview',
+                  ),
+                  ...later('Bài giảng', 'admin/lectures', 'admin/lectures/:lectureId'),
+                  ...later(
+                    'Lớp học',
+                    'admin/classes',
+                    'admin/students',
+                    'admin/enrollments',
+                    'admin/students/:studentId',
+                    'admin/classes/:id',
+                  ),
+                  ...later(
+                    'Bài kiểm tra',
+                    'admin/tests',
+                    'admin/questions',
+                    'admin/exam-schedules',
+                    'admin/requests',
+                    'admin/quiz-requests',
+                    'admin/attempt-requests',
+                    'admin/answer-reviews',
+                  ),
+                  ...later('Câu hỏi', 'admin/questions/new', 'admin/questions/:id'),
+                  ...later(
+                    'Nhóm câu hỏi',
+                    'admin/question-groups',
+                    'admin/question-groups/new',
+                    'admin/question-groups/:id',
+                  ),
+                  ...later('Đề kiểm tra', 'admin/tests/new', 'admin/tests/:id'),
+                  ...later('Thẻ nội dung', 'admin/tags'),
+                  ...later(
+                    'Lịch thi',
+                    'admin/exam-schedules/new',
+                    'admin/exam-schedules/:id',
+                    'admin/exam-schedules/:id/results',
+                    'admin/exam-schedules/:id/attempts/:attemptId',
+                  ),
+                  ...later('Báo cáo', 'admin/reports'),
+                ],
+              },
+            ],
+          },
+          {
+            element: <RequireRole roles={STAFF} />,
+            children: [
+              ...later('Thống kê', 'admin/analytics'),
+              ...later('Thư viện media', 'admin/media'),
+            ],
+          },
+          {
+            element: <RequireRole roles={STUDENT} />,
+            children: [
+              ...later('Khoá học', 'courses', 'courses/:courseId'),
+              ...later('Bài giảng', 'courses/:courseId/lectures/:lectureId'),
+              ...later('Học', 'learn/:courseId', 'learn/:courseId/lectures/:lectureId'),
+              { path: 'progress', element: <ProgressPlaceholder /> },
+              { path: 'redeem', element: <RedeemPlaceholder /> },
+              ...later('Bài thi', 'exams'),
+              ...later('Kết quả', 'exams/attempts/:attemptId/result'),
+            ],
+          },
+          { path: 'learn', element: <Navigate to="/courses" replace /> },
+          {
+            element: <RequireRole roles={EVERY_ROLE} />,
+            children: later('Thông báo', 'notifications'),
+          },
+          { path: '*', element: <Navigate to="/" replace /> },
+        ],
+      },
+    ],
+  },
+];

@@ -1,0 +1,17 @@
+import { lazy } from 'react';
+
+// Screens load on first use, so start-up parses only the frame.
+const auth = () => import('../auth');
+
+export const LoginScreen = lazy(() => auth().then((m) => ({ default: m.LoginScreen })));
+export const VerifyLoginScreen = lazy(() => auth().then((m) => ({ default: m.VerifyLoginScreen })));
+export const RegisterScreen = lazy(() => auth().then((m) => ({ default: m.RegisterScreen })));
+export const VerifyEmailScreen = lazy(() => auth().then((m) => ({ default: m.VerifyEmailScreen })));
+export const ForgotPasswordScreen = lazy(() =>
+  auth().then((m) => ({ default: m.ForgotPasswordScreen })),
+);
+export const PendingApprovalScreen = lazy(() =>
+  auth().then((m) => ({ default: m.PendingApprovalScreen })),
+);
+export const AccountScreen = lazy(() => auth().then((m) => ({ default: m.AccountScreen })));
+export const DesignSystemPage = lazy(() => import('../core/kit/DesignSystemPage'));
