@@ -1,5 +1,4 @@
 // Sign-in with device verification, registration, recovery and the account page.
-export { SignInScreen } from './SignInScreen';
 export { LoginScreen } from './login/LoginScreen';
 export { VerifyLoginScreen } from './login/VerifyLoginScreen';
 export { PendingApprovalScreen } from './login/PendingApprovalScreen';
@@ -16,8 +15,4 @@ export { PasswordInput } from './shared/PasswordInput';
 export { OtpInput } from './shared/OtpInput';
 export { ResendCodeButton } from './shared/ResendCodeButton';
 export { useCountdown } from './shared/useCountdown';
-
-// Temporary until the account page lands.
-export function AccountScreen() {
-  return 'Tài khoản';
-}
+export { AccountScreen } from './account/AccountScreen';
