@@ -17,7 +17,7 @@ export async function setup(): Promise<void> {
   }
   service = await startDevService(3006);
   server = await preview({
-    configFile: join(repoRoot, 'web/vite.config.ts'),
+    configFile: join(repoRoot, 'vite.config.ts'),
     logLevel: 'warn',
     preview: { port: 4175, strictPort: true, host: '127.0.0.1' },
   });

@@ -93,7 +93,7 @@ export function SpaceSwitcher({ hideWhenAlone = false }: { hideWhenAlone?: boole
       <DropdownMenuTrigger asChild>
         <Button
           variant="outline"
-          className="h-9 max-w-[15rem] gap-2 px-2 has-[>svg]:px-2"
+          className="h-9 max-w-[19rem] gap-2 px-2 has-[>svg]:px-2"
           aria-label="Đổi không gian"
           aria-busy={switching || undefined}
         >

@@ -1,0 +1,136 @@
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { seriousA11yProblems } from '../support/a11y';
+import { signInThroughApi } from '../support/api';
+import { launchChromium } from '../support/chromium';
+import { repoRoot } from '../support/processes';
+
+const pageOrigin = 'http://127.0.0.1:4175';
+const shots = join(repoRoot, 'test-results/frame');
+let browser: Browser;
+
+beforeAll(async () => {
+  mkdirSync(shots, { recursive: true });
+  browser = await launchChromium();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+interface OpenOptions {
+  /** The stored space, as if the user had picked it before. */
+  space?: { mode: string; orgId?: string };
+  theme?: 'light' | 'dark';
+}
+
+/** A fresh window signed in as `email` (through the service API) that opens `path`. */
+async function openAs(email: string, path: string, options: OpenOptions = {}): Promise<Page> {
+  const session = await signInThroughApi(email);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(`${pageOrigin}/login`);
+  await page.evaluate(
+    ({ session, space, theme }) => {
+      localStorage.setItem('lumora.session', JSON.stringify(session));
+      if (space) localStorage.setItem('lumora.space', JSON.stringify(space));
+      if (theme) localStorage.setItem('lumora.theme', theme);
+    },
+    { session, space: options.space, theme: options.theme },
+  );
+  await page.goto(`${pageOrigin}${path}`);
+  return page;
+}
+
+const sideBarTitles = (page: Page) =>
+  page.getByRole('complementary').getByRole('navigation').getByRole('listitem').allInnerTexts();
+
+describe('layouts by space', () => {
+  test('a learner lands on the top-bar layout with the learner tabs', async () => {
+    const page = await openAs('hocvien.an@lumora.vn', '/');
+    const tabs = page.getByRole('navigation', { name: 'Điều hướng chính' });
+    await tabs.waitFor();
+    expect(await tabs.getByRole('link').allInnerTexts()).toEqual([
+      'Trang chủ',
+      'Khoá học',
+      'Bài thi',
+    ]);
+    await expect
+      .poll(() => tabs.getByRole('link', { name: 'Trang chủ' }).getAttribute('aria-current'))
+      .toBe('page');
+    expect(await page.getByRole('complementary').count()).toBe(0);
+    await page.context().close();
+  });
+
+  test('a teacher lands on the side-bar layout with the teacher navigation', async () => {
+    const page = await openAs('pham.nam@lumora.vn', '/');
+    await page.getByRole('complementary').getByText('Giảng viên', { exact: true }).waitFor();
+    expect(await sideBarTitles(page)).toEqual([
+      'Tổng quan',
+      'Quản lý tổ chức',
+      'Lớp & Học viên',
+      'Khoá học',
+      'Thư viện media',
+      'Thẻ nội dung',
+      'Bài kiểm tra',
+      'Thông báo',
+      'Thống kê',
+      'Báo cáo',
+    ]);
+    await page.context().close();
+  });
+
+  test('a platform administrator in the platform space gets the platform navigation', async () => {
+    const page = await openAs('admin@lumora.vn', '/', { space: { mode: 'platform' } });
+    await page.getByRole('complementary').getByText('Tổ chức', { exact: true }).waitFor();
+    expect(await sideBarTitles(page)).toEqual([
+      'Tổng quan',
+      'Tổ chức',
+      'Người dùng',
+      'Thư viện media',
+      'Thông báo',
+      'Thống kê',
+    ]);
+    await page.context().close();
+  });
+});
+
+describe('guards and sign-out', () => {
+  test('a teacher opening a learner page ends on the home page', async () => {
+    const page = await openAs('pham.nam@lumora.vn', '/courses');
+    await page.waitForURL(`${pageOrigin}/`);
+    await page.getByRole('link', { name: 'Tổng quan', exact: true }).waitFor();
+    await page.context().close();
+  });
+
+  test('signing out from the user menu returns to the sign-in page', async () => {
+    const page = await openAs('hocvien.an@lumora.vn', '/');
+    await page.getByRole('button', { name: 'Mở menu tài khoản' }).click();
+    await page.getByRole('menuitem', { name: 'Đăng xuất' }).click();
+    await page.waitForURL(`${pageOrigin}/login`);
+    expect(await page.evaluate(() => localStorage.getItem('lumora.session'))).toBeNull();
+    await page.context().close();
+  });
+});
+
+describe('accessibility and appearance', () => {
+  const cases = [
+    { layout: 'learner', email: 'hocvien.an@lumora.vn', ready: 'Điều hướng chính' },
+    { layout: 'staff', email: 'le.thu@lumora.vn', ready: 'Đường dẫn' },
+  ] as const;
+
+  for (const { layout, email, ready } of cases) {
+    for (const theme of ['light', 'dark'] as const) {
+      test(`${layout} layout in ${theme} has no serious accessibility problem`, async () => {
+        const path = layout === 'staff' ? '/admin/courses/c-demo/content' : '/';
+        const page = await openAs(email, path, { theme });
+        await page.getByRole('navigation', { name: ready }).waitFor();
+        await page.getByRole('heading', { level: 1 }).waitFor();
+        expect(await seriousA11yProblems(page)).toEqual([]);
+        await page.screenshot({ path: join(shots, `${layout}-${theme}.png`) });
+        await page.context().close();
+      });
+    }
+  }
+});
