@@ -27,10 +27,10 @@ deps:
 	@scripts/install-deps.sh
 
 web: deps
-	LUMORA_PROFILE=$(PROFILE) $(NPX) vite build --config web/vite.config.ts --logLevel warn
+	LUMORA_PROFILE=$(PROFILE) $(NPX) vite build --logLevel warn
 
 web-dev: deps
-	$(NPX) vite --config web/vite.config.ts
+	$(NPX) vite
 
 shell: web
 	cmake -S shell -B $(SHELL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_PROFILE=$(PROFILE) >/dev/null

@@ -6,9 +6,14 @@ import { dirname, resolve } from 'node:path';
 
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
-export async function waitForHttp(url: string, child?: ChildProcess, attempts = 300): Promise<void> {
+export async function waitForHttp(
+  url: string,
+  child?: ChildProcess,
+  attempts = 300,
+): Promise<void> {
   for (let i = 0; i < attempts; i++) {
-    if (child && child.exitCode !== null) throw new Error(`${url}: process exited with ${child.exitCode}`);
+    if (child && child.exitCode !== null)
+      throw new Error(`${url}: process exited with ${child.exitCode}`);
     try {
       const res = await fetch(url);
       if (res.ok) return;
@@ -26,10 +31,15 @@ export async function assertPortFree(port: number): Promise<void> {
   } catch {
     return;
   }
-  throw new Error(`port ${port} is taken: stop whatever listens there (a running 'make dev-service'?)`);
+  throw new Error(
+    `port ${port} is taken: stop whatever listens there (a running 'make dev-service'?)`,
+  );
 }
 
-export async function startDevService(port: number, env: Record<string, string> = {}): Promise<ChildProcess> {
+export async function startDevService(
+  port: number,
+  env: Record<string, string> = {},
+): Promise<ChildProcess> {
   await assertPortFree(port);
   const child = spawn('npx', ['--no-install', 'tsx', 'dev-service/src/main.ts'], {
     cwd: repoRoot,
@@ -44,7 +54,7 @@ export async function startDevService(port: number, env: Record<string, string> 
     await waitForHttp(`http://127.0.0.1:${port}/api/v1/health`, child);
   } catch (err) {
     stopProcess(child);
-    throw new Error(`stand-in service failed to start: ${String(err)}\n${log}`);
+    throw new Error(`stand-in service failed to start: ${String(err)}\n${log}`, { cause: err });
   }
   return child;
 }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   }
   const fs::path dist = argv[1];
   const fs::path output = argv[2];
-  const int quality = argc > 3 ? std::clamp(std::atoi(argv[3]), 0, 11) : 9;
+  const int quality = argc > 3 ? std::clamp(static_cast<int>(std::strtol(argv[3], nullptr, 10)), 0, 11) : 9;
 
   std::vector<Input> inputs;
   try {

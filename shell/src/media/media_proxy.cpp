@@ -18,7 +18,7 @@ namespace lumora::media {
 
 namespace {
 
-constexpr long kBufferSize = 64 * 1024;
+constexpr long kBufferSize = 64L * 1024L;
 
 void warn(std::string_view error) {
   g_log(kLogDomain, G_LOG_LEVEL_WARNING, "media proxy: %.*s", static_cast<int>(error.size()), error.data());

@@ -9,7 +9,7 @@ void register_updater_commands(bridge::CommandRegistry& registry, const UpdaterS
       UpdaterConfig{settings.endpoint, settings.pubkey_base64, settings.current_version, settings.target,
                     settings.installer_kind, settings.extra_ca_file, settings.max_download_bytes},
       std::make_shared<AppImageInstaller>(AppImageInstaller::running_application()));
-  for (auto& [name, handler] : updater_handlers(std::move(updater))) {
+  for (auto& [name, handler] : updater_handlers(updater)) {
     std::string permission = name;
     registry.add(std::move(name), std::move(permission), std::move(handler));
   }

@@ -33,6 +33,6 @@ struct UpdaterSettings {
 void register_updater_commands(bridge::CommandRegistry& registry, const UpdaterSettings& settings);
 
 // The handlers behind those commands, by wire name. Each answers from a worker thread.
-std::vector<std::pair<std::string, bridge::Handler>> updater_handlers(std::shared_ptr<Updater> updater);
+std::vector<std::pair<std::string, bridge::Handler>> updater_handlers(const std::shared_ptr<Updater>& updater);
 
 }  // namespace lumora::updater

@@ -50,7 +50,7 @@ UpdaterSettings UpdaterSettings::from_build() {
   return out;
 }
 
-std::vector<std::pair<std::string, bridge::Handler>> updater_handlers(std::shared_ptr<Updater> updater) {
+std::vector<std::pair<std::string, bridge::Handler>> updater_handlers(const std::shared_ptr<Updater>& updater) {
   std::vector<std::pair<std::string, bridge::Handler>> handlers;
   handlers.emplace_back("plugin:updater|check", [updater](const bridge::Json&, const bridge::CallContext&, bridge::Reply reply) {
     off_main_thread(std::move(reply), [updater] { return updater->check().value_or(nullptr); });

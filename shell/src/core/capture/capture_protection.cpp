@@ -16,7 +16,7 @@ std::optional<std::string> set_capture_protection(NativeWindow& window, DisplayA
 
 void register_capture_protection(bridge::CommandRegistry& registry, WindowLookup windows, DisplayAffinity* affinity) {
   registry.add("set_capture_protection", "",
-               [windows = std::move(windows), affinity](const bridge::Json& args, const bridge::CallContext& ctx, bridge::Reply reply) {
+               [windows = std::move(windows), affinity](const bridge::Json& args, const bridge::CallContext& ctx, const bridge::Reply& reply) {
                  bool enabled = false;
                  try {
                    enabled = bridge::bool_arg(args, "enabled");

@@ -14,6 +14,6 @@ class ProcessControl {
   virtual void restart() = 0;  // after the window closes, start the same executable with the same arguments
 };
 
-void register_process_commands(bridge::CommandRegistry& registry, std::shared_ptr<ProcessControl> control);
+void register_process_commands(bridge::CommandRegistry& registry, const std::shared_ptr<ProcessControl>& control);
 
 }  // namespace lumora::process

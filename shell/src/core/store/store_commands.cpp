@@ -42,7 +42,7 @@ void register_store_commands(bridge::CommandRegistry& registry, std::shared_ptr<
   using Body = std::function<void(StoreManager&, const Json&, Reply)>;
   const auto add = [&](std::string_view command, Body body) {
     std::string name = std::string(kPrefix) + std::string(command);
-    registry.add(name, name, [manager, body = std::move(body)](const Json& args, const bridge::CallContext&, Reply reply) {
+    registry.add(name, name, [manager, body = std::move(body)](const Json& args, const bridge::CallContext&, const Reply& reply) {
       try {
         body(*manager, args, reply);
       } catch (const std::exception& e) {
@@ -70,11 +70,11 @@ void register_store_commands(bridge::CommandRegistry& registry, std::shared_ptr<
     }
     on_runner(m, std::move(reply), [&m, path, defaults] { return Json(m.load(path, defaults)); });
   });
-  add("get_store", [](StoreManager& m, const Json& args, Reply reply) {
+  add("get_store", [](StoreManager& m, const Json& args, const Reply& reply) {
     const auto rid = m.find_by_name(bridge::string_arg(args, "path"));
     reply(Outcome::ok(rid ? Json(*rid) : Json(nullptr)));
   });
-  add("get", [](StoreManager& m, const Json& args, Reply reply) {
+  add("get", [](StoreManager& m, const Json& args, const Reply& reply) {
     const auto value = file_arg(m, args)->get(bridge::string_arg(args, "key"));
     reply(Outcome::ok(value ? Json::array({*value, true}) : Json::array({nullptr, false})));
   });
@@ -85,7 +85,7 @@ void register_store_commands(bridge::CommandRegistry& registry, std::shared_ptr<
     file->set(key, value == args.end() ? Json(nullptr) : *value);
     persist_then(m, file, std::move(reply), nullptr);
   });
-  add("has", [](StoreManager& m, const Json& args, Reply reply) {
+  add("has", [](StoreManager& m, const Json& args, const Reply& reply) {
     reply(Outcome::ok(file_arg(m, args)->has(bridge::string_arg(args, "key"))));
   });
   add("delete", [](StoreManager& m, const Json& args, Reply reply) {
@@ -103,10 +103,10 @@ void register_store_commands(bridge::CommandRegistry& registry, std::shared_ptr<
     file->reset();
     persist_then(m, file, std::move(reply), nullptr);
   });
-  add("keys", [](StoreManager& m, const Json& args, Reply reply) { reply(Outcome::ok(file_arg(m, args)->keys())); });
-  add("values", [](StoreManager& m, const Json& args, Reply reply) { reply(Outcome::ok(file_arg(m, args)->values())); });
-  add("entries", [](StoreManager& m, const Json& args, Reply reply) { reply(Outcome::ok(file_arg(m, args)->entries())); });
-  add("length", [](StoreManager& m, const Json& args, Reply reply) { reply(Outcome::ok(file_arg(m, args)->size())); });
+  add("keys", [](StoreManager& m, const Json& args, const Reply& reply) { reply(Outcome::ok(file_arg(m, args)->keys())); });
+  add("values", [](StoreManager& m, const Json& args, const Reply& reply) { reply(Outcome::ok(file_arg(m, args)->values())); });
+  add("entries", [](StoreManager& m, const Json& args, const Reply& reply) { reply(Outcome::ok(file_arg(m, args)->entries())); });
+  add("length", [](StoreManager& m, const Json& args, const Reply& reply) { reply(Outcome::ok(file_arg(m, args)->size())); });
   add("reload", [on_runner](StoreManager& m, const Json& args, Reply reply) {
     auto file = file_arg(m, args);
     on_runner(m, std::move(reply), [file] {

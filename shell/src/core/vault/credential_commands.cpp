@@ -30,8 +30,8 @@ bridge::Outcome done_outcome(const std::optional<std::string>& error) {
 
 }  // namespace
 
-void register_credential_commands(bridge::CommandRegistry& registry, std::shared_ptr<CredentialVault> vault) {
-  registry.add("credential_store", "", [vault](const bridge::Json& args, const bridge::CallContext&, bridge::Reply reply) {
+void register_credential_commands(bridge::CommandRegistry& registry, const std::shared_ptr<CredentialVault>& vault) {
+  registry.add("credential_store", "", [vault](const bridge::Json& args, const bridge::CallContext&, const bridge::Reply& reply) {
     std::string key, secret;
     try {
       key = email_key(args);
@@ -40,9 +40,9 @@ void register_credential_commands(bridge::CommandRegistry& registry, std::shared
       reply(bridge::Outcome::error(std::string("invalid args for command credential_store: ") + e.what()));
       return;
     }
-    vault->store(key, secret, [reply](std::optional<std::string> error) { reply(done_outcome(error)); });
+    vault->store(key, secret, [reply](const std::optional<std::string>& error) { reply(done_outcome(error)); });
   });
-  registry.add("credential_read", "", [vault](const bridge::Json& args, const bridge::CallContext&, bridge::Reply reply) {
+  registry.add("credential_read", "", [vault](const bridge::Json& args, const bridge::CallContext&, const bridge::Reply& reply) {
     std::string key;
     try {
       key = email_key(args);
@@ -58,7 +58,7 @@ void register_credential_commands(bridge::CommandRegistry& registry, std::shared
       }
     });
   });
-  registry.add("credential_delete", "", [vault](const bridge::Json& args, const bridge::CallContext&, bridge::Reply reply) {
+  registry.add("credential_delete", "", [vault](const bridge::Json& args, const bridge::CallContext&, const bridge::Reply& reply) {
     std::string key;
     try {
       key = email_key(args);
@@ -66,7 +66,7 @@ void register_credential_commands(bridge::CommandRegistry& registry, std::shared
       reply(bridge::Outcome::error(std::string("invalid args for command credential_delete: ") + e.what()));
       return;
     }
-    vault->remove(key, [reply](std::optional<std::string> error) { reply(done_outcome(error)); });
+    vault->remove(key, [reply](const std::optional<std::string>& error) { reply(done_outcome(error)); });
   });
 }
 

@@ -33,6 +33,6 @@ class CredentialVault {
 
 // `credential_store` {email, secret}, `credential_read` {email} → string|null,
 // `credential_delete` {email}; the shell's own commands, no permission entry.
-void register_credential_commands(bridge::CommandRegistry& registry, std::shared_ptr<CredentialVault> vault);
+void register_credential_commands(bridge::CommandRegistry& registry, const std::shared_ptr<CredentialVault>& vault);
 
 }  // namespace lumora::vault

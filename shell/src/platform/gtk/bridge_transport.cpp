@@ -144,7 +144,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         });
   });
   binding->options.registry->dispatch(cmd, args, bridge::CallContext{binding->options.window_label, origin},
-                                      [state](bridge::Outcome outcome) { answer(state->reply, state->js, outcome); });
+                                      [state](const bridge::Outcome& outcome) { answer(state->reply, state->js, outcome); });
   return TRUE;
 }
 
