@@ -1,14 +1,20 @@
 import Fastify, { type FastifyInstance } from 'fastify';
 import { SessionManager } from './auth/sessions.js';
 import { systemClock, type Clock } from './clock.js';
-import { readConfig, type ServiceConfig } from './config.js';
+import { readConfig, readPlatformSettings, type ServiceConfig } from './config.js';
 import type { ServiceContext } from './context.js';
 import { installJsonParser } from './http/body.js';
 import { installCors } from './http/cors.js';
 import { installErrorHandling } from './http/errors.js';
 import { createGuards, type Guards } from './http/guards.js';
 import { Mailer } from './mail/mailer.js';
+import { Learner } from './learning/learner.js';
 import { registerAccountRoutes } from './routes/account.js';
+import { registerAnalyticsRoutes } from './routes/analytics.js';
+import { registerCatalogRoutes } from './routes/catalog.js';
+import { registerLearningRoutes } from './routes/learning.js';
+import { registerMediaRoutes } from './routes/media.js';
+import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerAuthRoutes } from './routes/auth.js';
 import { registerDevRoutes } from './routes/dev.js';
 import { registerHealthRoutes } from './routes/health.js';
@@ -19,6 +25,7 @@ import { registerReferenceRoutes } from './routes/reference.js';
 import { registerRegistrationRoutes } from './routes/registration.js';
 import { CodeBook, RequestPace } from './security/codes.js';
 import { seedDatabase } from './store/seed.js';
+import { seedLearning } from './store/seed-learning.js';
 
 export const API_PREFIX = '/api/v1';
 
@@ -55,9 +62,14 @@ const loggerOptions = {
 
 /** The service with freshly seeded data; the instance is ready but not listening. */
 export async function createService(options: AppOptions = {}): Promise<LumoraApp> {
-  const config: ServiceConfig = { ...readConfig(), ...options.config };
+  const config: ServiceConfig = {
+    ...readConfig(),
+    ...(await readPlatformSettings()),
+    ...options.config,
+  };
   const clock = options.clock ?? systemClock;
   const db = await seedDatabase(clock.now());
+  seedLearning(db, clock.now());
   const codePolicy = {
     ttlSeconds: config.codeTtlSeconds,
     maxAttempts: config.codeMaxAttempts,
@@ -85,6 +97,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   await installCors(app, config.allowedOrigins);
 
   const guards = createGuards(ctx);
+  const learner = new Learner(ctx);
   await app.register(
     async (api) => {
       registerHealthRoutes(api);
@@ -95,6 +108,11 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerReferenceRoutes(api, ctx);
       registerMeRoutes(api, ctx, guards);
       registerOrgRoutes(api, ctx, guards);
+      registerCatalogRoutes(api, ctx, guards, learner);
+      registerLearningRoutes(api, ctx, guards, learner);
+      registerMediaRoutes(api, ctx, guards, learner);
+      registerQuizAccessRoutes(api, ctx, guards, learner);
+      registerAnalyticsRoutes(api, ctx, guards);
     },
     { prefix: API_PREFIX },
   );

@@ -1,3 +1,6 @@
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
 /** Runtime settings of the stand-in service, read once from the environment. */
 export interface ServiceConfig {
   host: string;
@@ -16,6 +19,29 @@ export interface ServiceConfig {
   resetTokenTtlSeconds: number;
   /** Mailbox and geolocation stand-ins under /dev. */
   devEndpoints: boolean;
+  /** Host name of the media CDN in the addresses handed out (no port: the client maps it). */
+  mediaCdnHost: string;
+  /** The platform's web origin, the `Referer` the CDN may insist on. */
+  webOrigin: string;
+  /** Port of the local HTTPS CDN on 127.0.0.1. */
+  cdnPort: number;
+  /** Refuse CDN requests whose `Referer` is not the web origin. */
+  cdnRequireReferer: boolean;
+  /** Generated CDN certificates and media; reused across starts. */
+  cdnDir: string;
+}
+
+export const REPO_ROOT = fileURLToPath(new URL('../../', import.meta.url));
+
+/** Build settings shared with the page and the shell (config/settings.mjs). */
+export async function readPlatformSettings(): Promise<
+  Pick<ServiceConfig, 'mediaCdnHost' | 'webOrigin'>
+> {
+  // A computed specifier: the settings module is plain JavaScript without types.
+  const url = pathToFileURL(join(REPO_ROOT, 'config/settings.mjs')).href;
+  const module = (await import(url)) as { loadSettings: () => Record<string, string> };
+  const settings = module.loadSettings();
+  return { mediaCdnHost: settings.mediaCdnHost!, webOrigin: settings.webOrigin! };
 }
 
 export const DEFAULT_ORIGINS = [
@@ -35,18 +61,20 @@ function positiveInt(raw: string | undefined, fallback: number, name: string): n
   return value;
 }
 
+function portNumber(raw: string | undefined, fallback: number, name: string): number {
+  const port = raw === undefined ? fallback : Number(raw);
+  if (!Number.isInteger(port) || port < 0 || port > 65535) {
+    throw new Error(`${name} must be a port number, got "${raw}"`);
+  }
+  return port;
+}
+
 export function readConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig {
   const extraOrigins = (env.LUMORA_DEV_SERVICE_ORIGINS ?? '')
     .split(',')
     .map((origin) => origin.trim())
     .filter((origin) => origin !== '');
-  const port =
-    env.LUMORA_DEV_SERVICE_PORT === undefined ? 3006 : Number(env.LUMORA_DEV_SERVICE_PORT);
-  if (!Number.isInteger(port) || port < 0 || port > 65535) {
-    throw new Error(
-      `LUMORA_DEV_SERVICE_PORT must be a port number, got "${env.LUMORA_DEV_SERVICE_PORT}"`,
-    );
-  }
+  const port = portNumber(env.LUMORA_DEV_SERVICE_PORT, 3006, 'LUMORA_DEV_SERVICE_PORT');
   return {
     // Loopback only: this service has demo accounts with a published password.
     host: '127.0.0.1',
@@ -67,5 +95,10 @@ export function readConfig(env: NodeJS.ProcessEnv = process.env): ServiceConfig 
     resendCooldownSeconds: 60,
     resetTokenTtlSeconds: 900,
     devEndpoints: env.LUMORA_DEV_SERVICE_DEV_ENDPOINTS !== '0',
+    mediaCdnHost: 'media.lumora.localhost',
+    webOrigin: 'https://lumora.vn/',
+    cdnPort: portNumber(env.LUMORA_DEV_CDN_PORT, 3443, 'LUMORA_DEV_CDN_PORT'),
+    cdnRequireReferer: env.LUMORA_DEV_CDN_REQUIRE_REFERER === '1',
+    cdnDir: join(REPO_ROOT, 'build/dev-cdn'),
   };
 }

@@ -85,3 +85,7 @@ export function installErrorHandling(app: FastifyInstance): void {
     return reply.status(404).send(body);
   });
 }
+
+/** Content that the unlock rules keep closed for this learner; the client shows a lock, not an error. */
+export const contentLocked = (message = 'Content is locked') =>
+  new ServiceError(403, 'ContentLockedError', message, undefined, 'CONTENT_LOCKED');

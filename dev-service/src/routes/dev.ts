@@ -5,6 +5,7 @@ import type { ServiceContext } from '../context.js';
 import { parseInput } from '../http/body.js';
 import { envelope } from '../http/envelope.js';
 import { conflict, notFound } from '../http/errors.js';
+import { newId } from '../security/tokens.js';
 import { emailField } from './schemas.js';
 
 const mailboxQuery = z.object({
@@ -12,6 +13,11 @@ const mailboxQuery = z.object({
   purpose: z.enum(['sign-in', 'verify-email', 'password-reset']).optional(),
 });
 const approveQuery = z.object({ email: emailField });
+const quizAttemptBody = z.object({
+  email: emailField,
+  lectureId: z.string().min(1),
+  score: z.number().min(0).max(10),
+});
 
 /**
  * Development-only stand-ins for outside services (the mailbox, IP
@@ -39,6 +45,31 @@ export function registerDevRoutes(dev: FastifyInstance, ctx: ServiceContext): vo
     if (user.status === 'suspended') throw conflict('Account is suspended');
     if (user.status === 'registered') user.status = 'approved';
     return envelope({ email: user.email, status: user.status });
+  });
+
+  // Stands in for the exam engine: records a graded attempt on a lecture's
+  // quiz and uses up the learner's open attempt window.
+  dev.post('/quiz-attempts', async (request, reply) => {
+    const body = parseInput(quizAttemptBody, request.body);
+    const user = ctx.db.findUserByEmail(body.email);
+    if (!user) throw notFound('User not found');
+    const { learning } = ctx.db;
+    const item = learning.itemsOf(body.lectureId).find((i) => i.itemType === 'quiz');
+    if (!item?.quizId) throw notFound('Quiz not found');
+    for (const r of learning.requestsOf(user.id, body.lectureId)) {
+      if (r.status === 'window_open') r.status = 'used';
+    }
+    const attempt = {
+      id: newId(),
+      userId: user.id,
+      quizId: item.quizId,
+      lectureId: body.lectureId,
+      score: body.score,
+      submittedAt: ctx.clock.now(),
+    };
+    learning.quizAttempts.push(attempt);
+    reply.status(201);
+    return envelope({ ...attempt, submittedAt: iso(attempt.submittedAt) });
   });
 
   // Same answer shape as the public geolocation service the client is built for.

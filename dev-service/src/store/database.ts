@@ -1,3 +1,4 @@
+import { LearningStore } from './learning.js';
 import type {
   AccessTokenRecord,
   ApprovalSettings,
@@ -33,6 +34,7 @@ export class Database {
   /** Keyed by organization id. */
   readonly approvalSettings = new Map<string, ApprovalSettings>();
   readonly institutions: Institution[] = [];
+  readonly learning = new LearningStore();
 
   addOrganization(org: Organization): Organization {
     this.organizations.set(org.id, org);

@@ -1,0 +1,160 @@
+import type { FastifyInstance } from 'fastify';
+import { z } from 'zod';
+import { iso } from '../clock.js';
+import type { ServiceContext } from '../context.js';
+import type { OrgMembership } from '../auth/identity.js';
+import { parseInput } from '../http/body.js';
+import { envelope } from '../http/envelope.js';
+import { conflict, contentLocked, notFound } from '../http/errors.js';
+import { orgCallerOf, type Caller, type Guards } from '../http/guards.js';
+import type { Learner } from '../learning/learner.js';
+import type { ItemStatus } from '../learning/unlock.js';
+import { newId } from '../security/tokens.js';
+import type { Quiz, QuizAttemptRequest } from '../store/learning-types.js';
+
+/** An opened attempt must be started within a day. */
+export const QUIZ_WINDOW_MS = 24 * 3600 * 1000;
+
+const requestBody = z.object({
+  lectureId: z.string().min(1),
+  note: z.string().trim().max(1000).nullish(),
+});
+const byScheduleQuery = z.object({ scheduleId: z.string().min(1) });
+
+type OrgCaller = Caller & { org: OrgMembership };
+
+interface QuizInLecture {
+  lectureId: string;
+  quiz: Quiz;
+  status: ItemStatus;
+}
+
+export function registerQuizAccessRoutes(
+  api: FastifyInstance,
+  ctx: ServiceContext,
+  guards: Guards,
+  learner: Learner,
+): void {
+  const { learning } = ctx.db;
+  const inOrg = { preHandler: [guards.authenticate, guards.requireOrgContext] };
+
+  /** The lecture's quiz item as this learner sees it; closed content is refused as locked. */
+  function quizOf(caller: OrgCaller, lectureId: string): QuizInLecture {
+    const lecture = learning.lectures.get(lectureId);
+    if (!lecture) throw notFound('Lecture not found');
+    const { evaluation } = learner.course(caller, lecture.courseId);
+    const status = evaluation.lecture(lectureId)!.items.find((s) => s.item.itemType === 'quiz');
+    const quiz = status?.item.quizId ? learning.quizzes.get(status.item.quizId) : undefined;
+    if (!status || !quiz) throw notFound('Quiz not found');
+    if (!status.open) throw contentLocked();
+    return { lectureId, quiz, status };
+  }
+
+  /** Windows that lapsed unused are closed when next looked at. */
+  function requestsOf(userId: string, lectureId: string): QuizAttemptRequest[] {
+    const now = ctx.clock.now();
+    const list = learning.requestsOf(userId, lectureId);
+    for (const r of list) {
+      if (r.status === 'window_open' && r.windowEnd !== null && r.windowEnd <= now) {
+        r.status = 'expired';
+      }
+    }
+    return list;
+  }
+
+  function accessRecord(caller: OrgCaller, { lectureId, quiz, status }: QuizInLecture) {
+    const requests = requestsOf(caller.user.id, lectureId);
+    const latest = requests[requests.length - 1];
+    let state: { status: string; reason: string; canRequest: boolean };
+    if (status.done) {
+      state = { status: 'completed', reason: status.state, canRequest: false };
+    } else if (latest?.status === 'window_open') {
+      state = { status: 'window_open', reason: 'window_open', canRequest: false };
+    } else if (latest?.status === 'awaiting_owner') {
+      state = { status: 'awaiting_owner', reason: 'awaiting_owner', canRequest: false };
+    } else if (latest?.status === 'denied') {
+      state = { status: 'denied', reason: 'denied', canRequest: true };
+    } else {
+      const reason = !latest
+        ? 'not_requested'
+        : latest.status === 'used'
+          ? 'attempt_used'
+          : 'window_expired';
+      state = { status: 'expired', reason, canRequest: true };
+    }
+    return {
+      quizId: quiz.id,
+      quizTitle: quiz.title,
+      lectureId,
+      scheduleId: quiz.scheduleId,
+      ...state,
+      windowEnd:
+        latest?.status === 'window_open' && latest.windowEnd !== null
+          ? iso(latest.windowEnd)
+          : null,
+      cooldownUntil: null,
+      durationMin: quiz.durationMin,
+      questionCount: quiz.questionCount,
+      studentNote: latest?.note ?? null,
+      resolverNote: latest?.resolverNote ?? null,
+      resolution: latest?.resolution ?? null,
+      attemptNo: requests.length,
+      autoApproveLimit: quiz.autoApproveLimit,
+    };
+  }
+
+  api.get<{ Params: { lectureId: string } }>(
+    '/me/lectures/:lectureId/quiz-access',
+    inOrg,
+    async (request) => {
+      const caller = orgCallerOf(request);
+      return envelope(accessRecord(caller, quizOf(caller, request.params.lectureId)));
+    },
+  );
+
+  api.get('/me/quiz-access', inOrg, async (request) => {
+    const caller = orgCallerOf(request);
+    const { scheduleId } = parseInput(byScheduleQuery, request.query);
+    const quiz = [...learning.quizzes.values()].find(
+      (q) => q.scheduleId === scheduleId && q.orgId === caller.org.orgId,
+    );
+    const item = quiz && [...learning.items.values()].find((i) => i.quizId === quiz.id);
+    if (!item) throw notFound('Quiz not found');
+    return envelope(accessRecord(caller, quizOf(caller, item.lectureId)));
+  });
+
+  // The first attempts open at once; later ones wait for a teacher.
+  api.post('/quiz-attempt-requests', inOrg, async (request, reply) => {
+    const caller = orgCallerOf(request);
+    const body = parseInput(requestBody, request.body);
+    const found = quizOf(caller, body.lectureId);
+    const current = accessRecord(caller, found);
+    if (current.status === 'completed') throw conflict('Quiz already passed');
+    if (!current.canRequest) throw conflict('A quiz attempt request is already open');
+    const attemptNo = current.attemptNo + 1;
+    const automatic = attemptNo <= found.quiz.autoApproveLimit;
+    const now = ctx.clock.now();
+    const record: QuizAttemptRequest = {
+      id: newId(),
+      userId: caller.user.id,
+      lectureId: body.lectureId,
+      quizId: found.quiz.id,
+      attemptNo,
+      status: automatic ? 'window_open' : 'awaiting_owner',
+      note: body.note || null,
+      resolverNote: null,
+      resolution: null,
+      createdAt: now,
+      windowEnd: automatic ? now + QUIZ_WINDOW_MS : null,
+    };
+    learning.quizRequests.push(record);
+    reply.status(201);
+    return envelope({
+      id: record.id,
+      lectureId: record.lectureId,
+      status: record.status,
+      attemptNo,
+      windowEnd: record.windowEnd === null ? null : iso(record.windowEnd),
+    });
+  });
+}
