@@ -1,0 +1,116 @@
+import { foldForSearch } from '../../core/text/foldForSearch';
+import { accessState, dedupeGrants, type GrantedCourse } from './grants';
+import type { CatalogCourse, CourseProgressSummary } from './types';
+
+/** One course on a card: a catalog entry, a grant, or both. */
+export interface CourseCardItem {
+  courseId: string;
+  title: string;
+  thumbnailUrl: string | null;
+  catalog: CatalogCourse | null;
+  grant: GrantedCourse | null;
+  progress?: CourseProgressSummary;
+}
+
+export type CatalogOrder = 'mine' | 'newest' | 'popular';
+
+export const CATALOG_ORDERS: { value: CatalogOrder; label: string }[] = [
+  { value: 'mine', label: 'Đang học trước' },
+  { value: 'newest', label: 'Mới nhất' },
+  { value: 'popular', label: 'Phổ biến' },
+];
+
+export function catalogCardItem(course: CatalogCourse): CourseCardItem {
+  return {
+    courseId: course.id,
+    title: course.title,
+    thumbnailUrl: course.thumbnailUrl ?? null,
+    catalog: course,
+    grant: null,
+  };
+}
+
+/** Search folding as the catalog uses it: the shared fold, trimmed. */
+export const normaliseSearch = (text: string): string => foldForSearch(text).trim();
+
+function learningRank(item: CourseCardItem, now: Date): number {
+  const grant = item.grant!;
+  switch (accessState(grant, now)) {
+    case 'upcoming':
+      return 3;
+    case 'closed':
+      return 4;
+    case 'ended':
+      return 5;
+    case 'open': {
+      const percent = item.progress?.percent ?? 0;
+      if (percent >= 100 && (item.progress?.totalLectures ?? 0) > 0) return 2;
+      return (item.progress?.completedLectures ?? 0) > 0 ? 0 : 1;
+    }
+  }
+}
+
+const byText = (a: string | null | undefined, b: string | null | undefined) =>
+  (a ?? '') < (b ?? '') ? -1 : (a ?? '') > (b ?? '') ? 1 : 0;
+
+const newestFirst = (a: CatalogCourse, b: CatalogCourse) => byText(b.publishedAt, a.publishedAt);
+
+const popularFirst = (a: CatalogCourse, b: CatalogCourse) =>
+  b.lectureCount - a.lectureCount || newestFirst(a, b);
+
+export interface CatalogQuery {
+  search: string;
+  tagId: string | null;
+  order: CatalogOrder;
+}
+
+/** The catalog page's list: the learner's own courses merged with the open ones, filtered and ordered. */
+export function catalogItems(
+  grants: GrantedCourse[],
+  catalog: CatalogCourse[],
+  progressOf: (courseId: string) => CourseProgressSummary | undefined,
+  query: CatalogQuery,
+  now: Date,
+): CourseCardItem[] {
+  const needle = normaliseSearch(query.search);
+  const entryOf = new Map(catalog.map((c) => [c.id, c]));
+  const matches = (title: string, entry: CatalogCourse | null) => {
+    if (query.tagId && !entry?.tagIds?.includes(query.tagId)) return false;
+    if (!needle) return true;
+    return (
+      normaliseSearch(title).includes(needle) ||
+      normaliseSearch(entry?.instructor?.fullName ?? '').includes(needle)
+    );
+  };
+
+  const granted = dedupeGrants(grants, now)
+    .map((grant): CourseCardItem => {
+      const entry = entryOf.get(grant.courseId) ?? null;
+      return {
+        courseId: grant.courseId,
+        title: entry?.title ?? grant.name,
+        thumbnailUrl: grant.thumbnailUrl ?? entry?.thumbnailUrl ?? null,
+        catalog: entry,
+        grant,
+        progress: progressOf(grant.courseId),
+      };
+    })
+    .filter((item) => matches(item.title, item.catalog))
+    .map((item) => ({ item, rank: learningRank(item, now) }))
+    .sort((a, b) => a.rank - b.rank)
+    .map(({ item }) => item);
+
+  const grantedIds = new Set(grants.map((g) => g.courseId));
+  const catalogOnly = catalog
+    .filter((c) => !grantedIds.has(c.id) && matches(c.title, c))
+    .map(catalogCardItem);
+
+  if (query.order === 'mine') {
+    return [...granted, ...catalogOnly.sort((a, b) => newestFirst(a.catalog!, b.catalog!))];
+  }
+  const compare = query.order === 'newest' ? newestFirst : popularFirst;
+  const withEntry = [...granted.filter((i) => i.catalog), ...catalogOnly].sort((a, b) =>
+    compare(a.catalog!, b.catalog!),
+  );
+  return [...withEntry, ...granted.filter((i) => !i.catalog)];
+}
