@@ -5,8 +5,6 @@ export interface SendOptions {
   body?: unknown;
   formData?: FormData;
   signal?: AbortSignal;
-  /** Lets the request finish after the page or screen that sent it is gone (small bodies only). */
-  keepalive?: boolean;
 }
 
 /** Base URL in force; tests and the development harness may point it elsewhere. */
@@ -41,7 +39,6 @@ export function send(path: string, options: SendOptions, token: string | null): 
     headers,
     body,
     signal: options.signal,
-    ...(options.keepalive ? { keepalive: true } : {}),
   });
 }
 
