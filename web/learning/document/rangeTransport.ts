@@ -19,7 +19,7 @@ export async function fetchRange(
     // The whole file came back: keep only the part that was asked for.
     return new Uint8Array(await response.arrayBuffer()).slice(begin, end);
   }
-  await response.body?.cancel().catch(() => undefined);
+  void response.body?.cancel().catch(() => undefined);
   throw new RangeRequestError(response.status);
 }
 

@@ -92,7 +92,7 @@ async function bufferedObjectUrl(url: string, signal: AbortSignal): Promise<stri
   if (!response.ok) throw new PlaybackFailure(hlsErrorText('network', response.status));
   const length = Number(response.headers.get('Content-Length') ?? '0');
   if (length > BUFFERED_VIDEO_LIMIT_BYTES) {
-    await response.body?.cancel();
+    void response.body?.cancel().catch(() => undefined);
     throw new PlaybackFailure(mediaElementErrorText(4));
   }
   return URL.createObjectURL(await response.blob());
