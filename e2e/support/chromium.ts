@@ -13,9 +13,17 @@ export const chromiumFlags = [
   '--disable-sync',
 ];
 
-export function launchChromium(): Promise<Browser> {
+/** Sends the media CDN's host name to the stand-in's local HTTPS CDN. */
+export const mediaCdnResolverRule = '--host-resolver-rules=MAP media.lumora.localhost:443 127.0.0.1:3443';
+
+export interface ChromiumOptions {
+  /** Flags added to the fixed ones, e.g. `mediaCdnResolverRule`. */
+  args?: string[];
+}
+
+export function launchChromium(options: ChromiumOptions = {}): Promise<Browser> {
   return chromium.launch({
     executablePath: process.env.LUMORA_CHROMIUM ?? '/usr/bin/chromium',
-    args: chromiumFlags,
+    args: [...chromiumFlags, ...(options.args ?? [])],
   });
 }
