@@ -14,7 +14,8 @@ export const chromiumFlags = [
 ];
 
 /** Sends the media CDN's host name to the stand-in's local HTTPS CDN. */
-export const mediaCdnResolverRule = '--host-resolver-rules=MAP media.lumora.localhost:443 127.0.0.1:3443';
+export const mediaCdnResolverRule =
+  '--host-resolver-rules=MAP media.lumora.localhost:443 127.0.0.1:3443';
 
 export interface ChromiumOptions {
   /** Flags added to the fixed ones, e.g. `mediaCdnResolverRule`. */
