@@ -1,12 +1,22 @@
 import { buildApp } from './app.js';
-import { readConfig } from './config.js';
+import { startCdn } from './cdn/index.js';
+import { readConfig, readPlatformSettings } from './config.js';
 
-const config = readConfig();
+const config = { ...readConfig(), ...(await readPlatformSettings()) };
+const cdn = await startCdn(config).catch((error: unknown) => {
+  console.error('could not start the media CDN:', error);
+  process.exit(1);
+});
+console.log(
+  `[cdn] https://${config.mediaCdnHost} served on https://127.0.0.1:${cdn.port}` +
+    (config.cdnRequireReferer ? ` (Referer ${config.webOrigin} required)` : '') +
+    `; development CA: ${cdn.caPath}`,
+);
 const app = await buildApp({ logger: true });
 
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.once(signal, () => {
-    void app.close().then(() => process.exit(0));
+    void Promise.all([app.close(), cdn.close()]).then(() => process.exit(0));
   });
 }
 
