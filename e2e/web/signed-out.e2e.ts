@@ -12,15 +12,22 @@ afterAll(async () => {
   await browser?.close();
 });
 
-test('the built page loads, reaches the stand-in service and shows the signed-out state', async () => {
+test('a signed-out start lands on the sign-in screen without touching a session', async () => {
   const page = await browser.newPage();
-  const serviceCalls: string[] = [];
+  const authorised: string[] = [];
   page.on('request', (req) => {
-    if (req.url().startsWith('http://127.0.0.1:3006/')) serviceCalls.push(req.url());
+    if (req.url().startsWith('http://127.0.0.1:3006/') && req.headers().authorization) {
+      authorised.push(req.url());
+    }
   });
   await page.goto(pageOrigin + '/');
+  await page.waitForURL(`${pageOrigin}/login`);
   await page.getByRole('heading', { name: 'Đăng nhập' }).waitFor();
-  await page.getByText('Máy chủ: sẵn sàng').waitFor();
-  expect(serviceCalls.some((u) => u.endsWith('/api/v1/health'))).toBe(true);
+  await page.getByText('Nhập email và mật khẩu để tiếp tục.').waitFor();
+  expect(await page.getByLabel('Email').inputValue()).toBe('');
+  expect(await page.getByRole('button', { name: 'Tiếp tục' }).isEnabled()).toBe(true);
+  expect(await page.getByRole('link', { name: 'Đăng ký' }).getAttribute('href')).toBe('/register');
+  expect(authorised).toEqual([]);
   expect(await page.evaluate(() => localStorage.getItem('lumora.session'))).toBeNull();
+  await page.close();
 });

@@ -85,7 +85,7 @@ export function ProfileTab() {
         ) : (
           <form noValidate onSubmit={handleSubmit(onSubmit)} className="grid gap-4">
             <FormAlert message={alert} />
-            <div className="grid gap-4 sm:grid-cols-2">
+            <div className="grid items-start gap-4 sm:grid-cols-2">
               <FormField label="Họ và tên" error={errors.fullName}>
                 <Input {...register('fullName')} autoComplete="name" />
               </FormField>

@@ -80,7 +80,7 @@ export function StudentProfileTab() {
           </p>
         )}
         <FormAlert message={alert} />
-        <div className="grid gap-4 sm:grid-cols-2">
+        <div className="grid items-start gap-4 sm:grid-cols-2">
           <FormField label="Ngày sinh" error={errors.dob}>
             <Input {...register('dob')} type="date" />
           </FormField>

@@ -89,7 +89,7 @@ export function TeacherProfileTab() {
           </p>
         )}
         <FormAlert message={alert} />
-        <div className="grid gap-4 sm:grid-cols-2">
+        <div className="grid items-start gap-4 sm:grid-cols-2">
           <FormField label="Nơi công tác" error={errors.workplace}>
             <Input {...register('workplace')} placeholder="Chưa có" />
           </FormField>

@@ -1,4 +1,12 @@
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import {
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type ComponentProps,
+  type ReactNode,
+} from 'react';
 import { Controller, useForm, useWatch } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { Link, useNavigate } from 'react-router';
@@ -50,21 +58,22 @@ export function LoginScreen({ logins: given }: { logins?: RememberedLogins }) {
     defaultValues: { email: entries[0]?.email ?? '', password: '', keepPassword: false },
   });
 
-  // Fills the first remembered password once the vault has answered, unless the user typed.
+  // Asks the vault whether it works and, when it does, fills the first remembered password
+  // unless the user already typed one.
   useEffect(() => {
     let live = true;
-    const first = logins.list()[0];
-    const probe = first
-      ? logins.find(first.email).then((entry) => {
-          if (!live || !entry?.password || getFieldState('password').isDirty) return;
-          setValue('password', entry.password);
-          setValue('keepPassword', true);
-        })
-      : logins.canKeepPasswords().then((ok) => {
-          if (!ok) throw new Error('vault unavailable');
-        });
-    probe.then(
-      () => live && setVaultReady(true),
+    const probe = async () => {
+      if (!(await logins.canKeepPasswords())) return false;
+      const first = logins.list()[0];
+      const entry = first ? await logins.find(first.email) : null;
+      if (live && entry?.password && !getFieldState('password').isDirty) {
+        setValue('password', entry.password);
+        setValue('keepPassword', true);
+      }
+      return true;
+    };
+    probe().then(
+      (ok) => live && setVaultReady(ok),
       () => live && setVaultReady(false),
     );
     return () => {
@@ -149,33 +158,31 @@ export function LoginScreen({ logins: given }: { logins?: RememberedLogins }) {
       <form noValidate onSubmit={handleSubmit(onSubmit)} className="flex flex-col gap-5">
         <FormAlert message={alert} />
         <FormField label="Email" error={errors.email}>
-          <div className="relative">
-            <Input
-              {...emailRegistration}
-              type="email"
-              autoComplete="username"
-              placeholder="ten@vidu.vn"
-              aria-controls={suggesting && suggestions.length > 0 ? suggestionsId : undefined}
-              aria-expanded={suggesting && suggestions.length > 0}
-              onFocus={() => setSuggesting(true)}
-              onBlur={(event) => {
-                void emailRegistration.onBlur(event);
-                closeSuggestionsSoon();
-              }}
-            />
-            {suggesting && (
-              <EmailSuggestions
-                id={suggestionsId}
-                emails={suggestions}
-                onChoose={(email) => void choose(email)}
-                onRemove={(email) => void remove(email)}
-                onHold={holdSuggestions}
-                onLeave={(event) => {
-                  if (!event.currentTarget.contains(event.relatedTarget)) closeSuggestionsSoon();
-                }}
-              />
-            )}
-          </div>
+          <InputWithPopup
+            {...emailRegistration}
+            type="email"
+            autoComplete="username"
+            placeholder="ten@vidu.vn"
+            onFocus={() => setSuggesting(true)}
+            onBlur={(event) => {
+              void emailRegistration.onBlur(event);
+              closeSuggestionsSoon();
+            }}
+            popup={
+              suggesting && (
+                <EmailSuggestions
+                  id={suggestionsId}
+                  emails={suggestions}
+                  onChoose={(email) => void choose(email)}
+                  onRemove={(email) => void remove(email)}
+                  onHold={holdSuggestions}
+                  onLeave={(event) => {
+                    if (!event.currentTarget.contains(event.relatedTarget)) closeSuggestionsSoon();
+                  }}
+                />
+              )
+            }
+          />
         </FormField>
         <div className="grid gap-2">
           <FormField label="Mật khẩu" error={errors.password}>
@@ -218,5 +225,15 @@ export function LoginScreen({ logins: given }: { logins?: RememberedLogins }) {
         </div>
       </form>
     </AuthLayout>
+  );
+}
+
+/** The field's own props (id, aria-*) reach the input; the popup hangs under it. */
+function InputWithPopup({ popup, ...props }: ComponentProps<'input'> & { popup: ReactNode }) {
+  return (
+    <div className="relative">
+      <Input {...props} />
+      {popup}
+    </div>
   );
 }

@@ -105,7 +105,7 @@ export function RegisterScreen() {
             placeholder="ten@vidu.vn"
           />
         </FormField>
-        <div className="grid gap-4 sm:grid-cols-2">
+        <div className="grid items-start gap-4 sm:grid-cols-2">
           <FormField label="Mật khẩu" error={errors.password}>
             <Input {...register('password')} type="password" autoComplete="new-password" />
           </FormField>
@@ -113,7 +113,7 @@ export function RegisterScreen() {
             <Input {...register('confirmPassword')} type="password" autoComplete="new-password" />
           </FormField>
         </div>
-        <div className="grid gap-4 sm:grid-cols-2">
+        <div className="grid items-start gap-4 sm:grid-cols-2">
           <FormField label="Ngày sinh" error={errors.dob}>
             <Input {...register('dob')} type="date" autoComplete="bday" />
           </FormField>
