@@ -136,10 +136,10 @@ describe('signing in', () => {
     await user.type(screen.getByLabelText('Mật khẩu'), 'Lumora@123');
     await user.click(screen.getByRole('button', { name: 'Tiếp tục' }));
 
-    if (outcome.alert) {
+    if ('alert' in outcome) {
       expect(await screen.findByRole('alert')).toHaveTextContent(outcome.alert);
     } else {
-      expect(await screen.findByTestId('landed')).toHaveTextContent(outcome.landed ?? '');
+      expect(await screen.findByTestId('landed')).toHaveTextContent(outcome.landed);
     }
     expect(sent).toMatchObject({
       email: 'an@lumora.vn',
