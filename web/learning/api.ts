@@ -96,19 +96,6 @@ export const reportItemEvent = (
     body: { lectureItemId, event },
   });
 
-/**
- * A watch report outlives the screen that sent it: it is never cancelled and rides a keepalive
- * request, so leaving a lecture mid-video still records the last seconds.
- */
-export const reportVideoProgress = (
-  enrollmentId: string,
-  body: { mediaId: string; positionSec: number; watchedSec: number },
-) =>
-  request<{ completedItemIds?: string[] } | null>(
-    servicePath('/enrollments/{enrollmentId}/video-progress', { enrollmentId }),
-    { method: 'POST', body, keepalive: true },
-  );
-
 // Queries shared by several screens.
 
 export const useGrantedCourses = () =>
