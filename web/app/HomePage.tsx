@@ -1,6 +1,7 @@
 import { BookOpen, Building2, ClipboardCheck, GraduationCap, ShieldCheck } from 'lucide-react';
 import { Link } from 'react-router';
 import { PageContainer, PageHeader } from '../core/kit';
+import { LearnerHome } from '../learning';
 import { resolveSpaceKind, useSession, useSpace, type SpaceKind } from '../core/session';
 import { Card, CardDescription, CardHeader, CardTitle } from '../core/ui';
 
@@ -77,6 +78,7 @@ export function HomePage() {
   const space = useSpace();
   const kind = session ? resolveSpaceKind(session.user, space) : 'personal';
   const name = profile?.fullName?.trim();
+  if (kind === 'personal') return <LearnerHome />;
   const { lead, shortcuts } = welcome[kind];
 
   return (

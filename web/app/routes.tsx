@@ -13,6 +13,7 @@ import {
   RequireRole,
 } from '../core/frame';
 import type { Role } from '../core/session';
+import { learningRoutes } from '../learning';
 import { AppCrashScreen } from './AppCrashScreen';
 import { HomePage } from './HomePage';
 import { layoutSlots } from './layoutSlots';
@@ -166,9 +167,7 @@ export const appRoutes: RouteObject[] = [
           {
             element: <RequireRole roles={STUDENT} />,
             children: [
-              ...later('Khoá học', 'courses', 'courses/:courseId'),
-              ...later('Bài giảng', 'courses/:courseId/lectures/:lectureId'),
-              ...later('Học', 'learn/:courseId', 'learn/:courseId/lectures/:lectureId'),
+              ...learningRoutes,
               { path: 'progress', element: <ProgressPlaceholder /> },
               { path: 'redeem', element: <RedeemPlaceholder /> },
               ...later('Bài thi', 'exams'),
