@@ -49,4 +49,13 @@ export const queryKeys = {
     lecture: (courseId: string, lectureId: string) =>
       ['learning', 'lecture', courseId, lectureId] as const,
   },
+  /** Exam schedules and attempts; a submit refreshes everything under `exams`. */
+  exams: {
+    all: ['exams'] as const,
+    mySchedules: ['exams', 'my-schedules'] as const,
+    myAttempts: ['exams', 'my-attempt'] as const,
+    myAttempt: (scheduleId: string) => ['exams', 'my-attempt', scheduleId] as const,
+    schedule: (scheduleId: string) => ['exams', 'schedule', scheduleId] as const,
+    attemptResult: (attemptId: string) => ['exams', 'attempt-result', attemptId] as const,
+  },
 } as const;
