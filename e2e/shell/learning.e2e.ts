@@ -8,12 +8,51 @@ import { fileURLToPath } from 'node:url';
 import type { PreviewServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { startMediaHarness } from '../support/mediaHarness';
+import { signInThroughApi, type ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcess } from '../support/processes';
 import { Driver, freePort, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = resolve(here, '../../build/lumora');
 const HLS = 'https://media.lumora.localhost/video/mau-bai-giang/index.m3u8';
+
+async function serviceGet<T>(path: string, token: string): Promise<T> {
+  const res = await fetch(`http://127.0.0.1:3006/api/v1${path}`, {
+    headers: { authorization: `Bearer ${token}` },
+  });
+  if (!res.ok) throw new Error(`GET ${path}: ${res.status}`);
+  return ((await res.json()) as { data: T }).data;
+}
+
+interface LectureRef {
+  courseId: string;
+  lectureId: string;
+}
+
+/** The first open lecture of the learner's courses whose first open item is a video. */
+async function findVideoLecture(session: ApiSession): Promise<LectureRef> {
+  const token = session.accessToken;
+  const grants = await serviceGet<{ resourceId?: string; courseId?: string }[]>(
+    '/me/enrollments?resourceType=course&limit=100',
+    token,
+  );
+  for (const grant of grants) {
+    const courseId = grant.courseId ?? grant.resourceId;
+    if (!courseId) continue;
+    const curriculum = await serviceGet<{
+      chapters: { lectures: { id: string; locked: boolean; itemCount: number }[] }[];
+    }>(`/me/courses/${courseId}`, token).catch(() => null);
+    for (const lecture of curriculum?.chapters.flatMap((c) => c.lectures) ?? []) {
+      if (lecture.locked || lecture.itemCount === 0) continue;
+      const detail = await serviceGet<{
+        items: { itemType: string; lock?: { open?: boolean; done?: boolean } }[];
+      }>(`/me/courses/${courseId}/lectures/${lecture.id}`, token).catch(() => null);
+      const first = detail?.items.find((i) => i.lock?.open !== false && !i.lock?.done);
+      if (first?.itemType === 'video') return { courseId, lectureId: lecture.id };
+    }
+  }
+  throw new Error('the stand-in has no open video lecture for this learner');
+}
 
 describe('lecture media in the shell', () => {
   let work: string;
@@ -101,5 +140,97 @@ describe('lecture media in the shell', () => {
       'a progress report',
     );
     expect(reports[0]?.[1]).toBeGreaterThanOrEqual(2);
+  });
+});
+
+// The real lecture page from the embedded assets, against the stand-in on its usual address.
+describe('the lecture page in the shell', () => {
+  let work: string;
+  let service: ChildProcess | undefined;
+  let driver: Driver;
+  let session: Session;
+  let lecture: LectureRef;
+
+  beforeAll(async () => {
+    if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
+    work = mkdtempSync(join(tmpdir(), 'lumora-lecture-e2e-'));
+    const cdnPort = await freePort();
+    service = await startDevService(3006, {
+      LUMORA_DEV_CDN_PORT: String(cdnPort),
+      LUMORA_DEV_CDN_REQUIRE_REFERER: '1',
+    });
+    const learner = await signInThroughApi('hocvien.an@lumora.vn');
+    lecture = await findVideoLecture(learner);
+    driver = await Driver.start({
+      ...process.env,
+      DISPLAY: inject('display'),
+      XDG_DATA_HOME: join(work, 'data'),
+      XDG_CACHE_HOME: join(work, 'cache'),
+      NO_AT_BRIDGE: '1',
+      GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+      LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
+      LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
+      LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
+    });
+    session = await driver.newSession(binary);
+    await session.navigate('app://localhost/index.html');
+    await session.run(
+      `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
+       localStorage.setItem('lumora.space', JSON.stringify({ mode: 'personal' }));`,
+      learner,
+    );
+    await session.navigate('app://localhost/index.html');
+  });
+
+  afterAll(async () => {
+    await session?.close().catch(() => undefined);
+    driver?.stop();
+    stopProcess(service);
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  async function waitFor<T>(expression: string, what: string): Promise<T> {
+    for (let i = 0; i < 150; i++) {
+      const value = await session.run<T | null>(`return (${expression}) || null;`);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    const text = await session.run<string>('return document.body.innerText.slice(0, 400);');
+    throw new Error(`gave up waiting for ${what}; the page reads: ${text}`);
+  }
+
+  // Moves inside the page the way a link does, keeping the page (and its recorded logs) alive.
+  const goTo = (path: string) =>
+    session.run(`history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, path);
+
+  it('plays the lecture video through the media scheme and protects the window while shown', async () => {
+    await session.run(`
+      window.__errors = [];
+      const original = console.error.bind(console);
+      console.error = (...args) => { window.__errors.push(args.map(String).join(' ')); original(...args); };
+    `);
+    await goTo(`/learn/${lecture.courseId}/lectures/${lecture.lectureId}`);
+    await waitFor('document.querySelector("video")?.readyState >= 1', 'the lecture video');
+    const start = await session.run<number>(`
+      const video = document.querySelector('video');
+      video.muted = true;
+      await video.play();
+      return video.currentTime;
+    `);
+    await waitFor(`document.querySelector('video').currentTime > ${start + 2}`, 'playback to advance');
+    expect(await session.run<string>(`return document.querySelector('video').src;`)).toMatch(/^blob:/);
+
+    await goTo('/courses');
+    await waitFor('!document.querySelector("video")', 'the lecture page to close');
+    // This window system has no capture protection, so each native call comes back refused
+    // by the shell; the refusals show that the page asked for protection on, then off.
+    const errors = await waitFor<string[]>(
+      'window.__errors.filter((e) => e.includes("capture protection")).length >= 2 && window.__errors.filter((e) => e.includes("capture protection"))',
+      'both capture-protection calls',
+    );
+    expect(errors).toEqual([
+      expect.stringMatching(/^Failed to enable capture protection .*Win32/),
+      expect.stringMatching(/^Failed to disable capture protection .*Win32/),
+    ]);
   });
 });
