@@ -151,14 +151,16 @@ describe('a new account from registration to its own sign-in', () => {
     await signInThroughUi(page, email, resetPasswordValue);
 
     await page.goto(`${pageOrigin}/account?tab=sessions`);
-    await page.getByRole('heading', { name: 'Phiên đăng nhập' }).waitFor();
-    await page.getByText('2 phiên đang hoạt động.').waitFor();
+    // Newest first: this window, then the second device, then the sign-in after the reset.
+    const rows = page.getByRole('row');
+    await page.getByText('3 phiên đang hoạt động.').waitFor();
     expect(await seriousA11yProblems(page)).toEqual([]);
-    await page.getByRole('button', { name: 'Thu hồi' }).last().click();
+    await rows.nth(2).getByRole('button', { name: 'Thu hồi' }).click();
     await page.getByRole('alertdialog', { name: 'Thu hồi phiên đăng nhập?' }).waitFor();
     await page.getByRole('alertdialog').getByRole('button', { name: 'Thu hồi' }).click();
     await page.getByText('Đã thu hồi phiên đăng nhập.').waitFor();
-    await page.getByText('1 phiên đang hoạt động.').waitFor();
+    await page.getByText('2 phiên đang hoạt động.').waitFor();
+    expect(await rows.nth(2).getByRole('button', { name: 'Thu hồi' }).count()).toBe(0);
     const check = await fetch('http://127.0.0.1:3006/api/v1/me', {
       headers: { authorization: `Bearer ${other.accessToken}` },
     });

@@ -13,6 +13,8 @@ globalThis.ResizeObserver ??= class {
   unobserve() {}
   disconnect() {}
 };
+// The code input asks which element sits under its boxes; jsdom does no hit testing.
+document.elementFromPoint ??= () => null;
 
 function Landing({ name }: { name: string }) {
   const state: unknown = useLocation().state;

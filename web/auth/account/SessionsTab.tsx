@@ -99,16 +99,22 @@ export function SessionsTab() {
       header: 'Thiết bị',
       cell: (row) => (
         <span className="flex items-center gap-2 font-medium">
-          <MonitorSmartphone className="size-4 text-muted-foreground" aria-hidden="true" />
+          <MonitorSmartphone className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
           {deviceOf(row)}
         </span>
       ),
     },
     { id: 'location', header: 'Vị trí', cell: (row) => row.location || '—' },
-    { id: 'created', header: 'Đăng nhập lúc', cell: (row) => formatSessionTime(row.createdAt) },
+    {
+      id: 'created',
+      header: 'Đăng nhập lúc',
+      className: 'whitespace-nowrap',
+      cell: (row) => formatSessionTime(row.createdAt),
+    },
     {
       id: 'active',
       header: 'Hoạt động gần nhất',
+      className: 'whitespace-nowrap',
       cell: (row) => formatSessionTime(row.lastActiveAt),
     },
     { id: 'state', header: 'Trạng thái', cell: (row) => <StateBadge session={row} /> },
