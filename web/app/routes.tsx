@@ -13,6 +13,7 @@ import {
   RequireRole,
 } from '../core/frame';
 import type { Role } from '../core/session';
+import { TakeScreen } from '../assessment/take';
 import { learningRoutes } from '../learning';
 import { AppCrashScreen } from './AppCrashScreen';
 import { HomePage } from './HomePage';
@@ -73,9 +74,7 @@ export const appRoutes: RouteObject[] = [
         element: (
           <RequireAuth>
             <RequireRole roles={STUDENT}>
-              <div className="min-h-svh bg-background">
-                <NotBuiltYetPanel title="Làm bài" />
-              </div>
+              <TakeScreen />
             </RequireRole>
           </RequireAuth>
         ),

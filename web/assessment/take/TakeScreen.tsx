@@ -1,0 +1,403 @@
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { Clock, Flag, WifiOff } from 'lucide-react';
+import { useLocation, useNavigate, useParams } from 'react-router';
+import { errorMessage, request } from '../../core/api';
+import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
+import { Button, Skeleton, cn, toast } from '../../core/ui';
+import { CaptureProtectionScope } from '../../learning/player/CaptureProtectionScope';
+import { AnswerArea } from './AnswerArea';
+import {
+  isAnswered,
+  localAnswerOf,
+  moveRow,
+  needsSeededOrder,
+  orderedKeys,
+  payloadOf,
+  toggleKey,
+  type LocalAnswer,
+} from './answers';
+import { enterOnce } from './enter';
+import { Palette } from './Palette';
+import {
+  EXAM_TYPE_LABELS,
+  type AttemptQuestion,
+  type AttemptSheet,
+  type ExamScheduleHead,
+} from './records';
+import { SaveQueue } from './saveQueue';
+import { submitAttempt, type SubmitOutcome } from './submit';
+import { ALERT_BELOW_SECONDS, attemptDeadline, formatCountdown, secondsLeft } from './timer';
+
+/** Typing pause after which a text answer is saved. */
+export const TYPING_PAUSE_MS = 800;
+
+const resultPath = (attemptId: string) => `/exams/attempts/${encodeURIComponent(attemptId)}/result`;
+
+/** "Làm lại" on the exam list asks for a new attempt through the navigation state or `?retake=1`. */
+function wantsRetake(state: unknown, search: string): boolean {
+  if (state && typeof state === 'object' && (state as { retake?: unknown }).retake === true) {
+    return true;
+  }
+  return new URLSearchParams(search).get('retake') === '1';
+}
+
+type Loaded =
+  | { kind: 'loading' }
+  | { kind: 'error'; message: string }
+  | { kind: 'taking'; sheet: AttemptSheet; schedule: ExamScheduleHead };
+
+export function TakeScreen() {
+  const { scheduleId = '' } = useParams();
+  return (
+    <CaptureProtectionScope>
+      <div className="flex min-h-svh flex-col bg-background">
+        <TakeEntry key={scheduleId} scheduleId={scheduleId} />
+      </div>
+    </CaptureProtectionScope>
+  );
+}
+
+function TakeEntry({ scheduleId }: { scheduleId: string }) {
+  const navigate = useNavigate();
+  const location = useLocation();
+  const [retake] = useState(() => wantsRetake(location.state, location.search));
+  const [loaded, setLoaded] = useState<Loaded>({ kind: 'loading' });
+
+  useEffect(() => {
+    let live = true;
+    const schedule = request<ExamScheduleHead>(`/exam-schedules/${encodeURIComponent(scheduleId)}`);
+    Promise.all([schedule, enterOnce(scheduleId, retake)]).then(
+      ([head, entry]) => {
+        if (!live) return;
+        if (entry.kind === 'finished') {
+          void navigate(resultPath(entry.attemptId), { replace: true });
+          return;
+        }
+        if (retake) {
+          // The new attempt exists now; going back to this entry must not start another one.
+          void navigate(`${location.pathname}`, { replace: true, state: null });
+        }
+        if (entry.sheet.questions.length === 0) {
+          setLoaded({ kind: 'error', message: 'Đề thi chưa có câu hỏi.' });
+          return;
+        }
+        setLoaded({ kind: 'taking', sheet: entry.sheet, schedule: head });
+      },
+      (error: unknown) => {
+        if (live) {
+          setLoaded({ kind: 'error', message: errorMessage(error, 'Không thể vào bài thi.') });
+        }
+      },
+    );
+    return () => {
+      live = false;
+    };
+    // Entering runs once per schedule; the retake intent is read once on arrival.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [scheduleId]);
+
+  if (loaded.kind === 'loading') {
+    return (
+      <div
+        role="status"
+        aria-label="Đang tải"
+        className="m-auto flex w-full max-w-xl flex-col gap-3 p-6"
+      >
+        <Skeleton className="h-8 w-2/3" />
+        <Skeleton className="h-40 w-full" />
+      </div>
+    );
+  }
+  if (loaded.kind === 'error') {
+    return (
+      <div className="m-auto flex w-full max-w-lg flex-col items-center gap-3 p-6">
+        <ErrorPanel
+          title="Không thể vào bài thi"
+          message={loaded.message}
+          onRetry={() => window.location.reload()}
+          className="w-full"
+        />
+        <Button
+          variant="ghost"
+          size="sm"
+          onClick={() => void navigate('/exams', { replace: true })}
+        >
+          Quay lại danh sách ca thi
+        </Button>
+      </div>
+    );
+  }
+  return <Taking sheet={loaded.sheet} schedule={loaded.schedule} />;
+}
+
+function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamScheduleHead }) {
+  const navigate = useNavigate();
+  const queryClient = useQueryClient();
+  const { attempt, questions } = sheet;
+  const [answers, setAnswers] = useState<Record<string, LocalAnswer>>(() =>
+    Object.fromEntries(questions.map((q) => [q.questionId, localAnswerOf(q)])),
+  );
+  const [index, setIndex] = useState(0);
+  const [confirming, setConfirming] = useState(false);
+  const [submitting, setSubmitting] = useState(false);
+  const [finished, setFinished] = useState(false);
+  const submittingRef = useRef(false);
+
+  const [queue] = useState(
+    () =>
+      new SaveQueue({
+        send: (questionId, payload) =>
+          request(`/exam-attempts/${encodeURIComponent(attempt.id)}/answers`, {
+            method: 'PUT',
+            body: { questionId, ...payload },
+          }),
+        onFailing: (error) =>
+          toast.error(errorMessage(error, 'Lưu câu trả lời thất bại.'), { id: 'exam-save' }),
+        onRecovered: () =>
+          toast.success('Đã kết nối lại. Câu trả lời đang được lưu tiếp.', { id: 'exam-save' }),
+      }),
+  );
+  const saves = useSyncExternalStore(queue.subscribe, queue.getState);
+
+  useEffect(() => {
+    queue.resume();
+    // The delivered order of an ordering question is an answer too: it is saved unless moved.
+    for (const q of questions) {
+      if (needsSeededOrder(q)) {
+        queue.put(q.questionId, { selectedKeys: q.options.map((o) => o.optionKey) });
+      }
+    }
+    return () => queue.close();
+  }, [queue, questions]);
+
+  const deadline = attemptDeadline(attempt.startedAt, schedule.durationMin, schedule.endAt);
+  const [now, setNow] = useState(() => Date.now());
+  const remaining = deadline === null ? null : secondsLeft(deadline, now);
+  const [timeUpNote, setTimeUpNote] = useState<string | null>(null);
+  const timeUpStopped = useRef(false);
+  const timeUpWarned = useRef(false);
+
+  const finish = useCallback(() => {
+    setFinished(true);
+    void queryClient.invalidateQueries({ queryKey: ['exams'] });
+    void navigate(resultPath(attempt.id), { replace: true });
+  }, [attempt.id, navigate, queryClient]);
+
+  const runSubmit = useCallback(
+    async (forced: boolean): Promise<SubmitOutcome | null> => {
+      if (submittingRef.current) return null;
+      submittingRef.current = true;
+      setSubmitting(true);
+      try {
+        const outcome = await submitAttempt(
+          {
+            flush: () => queue.flush(),
+            submit: () =>
+              request(`/exam-attempts/${encodeURIComponent(attempt.id)}/submit`, {
+                method: 'POST',
+              }),
+          },
+          forced,
+        );
+        if (outcome.kind === 'done') finish();
+        return outcome;
+      } finally {
+        submittingRef.current = false;
+        setSubmitting(false);
+      }
+    },
+    [attempt.id, finish, queue],
+  );
+
+  useEffect(() => {
+    if (deadline === null) return;
+    const tick = () => {
+      const current = Date.now();
+      setNow(current);
+      if (secondsLeft(deadline, current) > 0 || timeUpStopped.current) return;
+      void runSubmit(true).then((outcome) => {
+        if (!outcome || outcome.kind === 'done') return;
+        if (outcome.kind === 'retry') {
+          // Retried every second; one notice is enough.
+          setTimeUpNote('Hết giờ. Đang nộp bài, sẽ tự thử lại khi có kết nối…');
+          if (!timeUpWarned.current) {
+            timeUpWarned.current = true;
+            toast.error(errorMessage(outcome.error, 'Nộp bài thất bại.'));
+          }
+        } else if (outcome.kind === 'refused') {
+          timeUpStopped.current = true;
+          setTimeUpNote(null);
+          toast.error(errorMessage(outcome.error, 'Nộp bài thất bại.'));
+        }
+      });
+    };
+    tick();
+    const id = setInterval(tick, 1000);
+    return () => clearInterval(id);
+  }, [deadline, runSubmit]);
+
+  // Moves inside the app wait for pending answers; the window close asks the engine's question.
+  const guard = useLeavePageGuard(saves.pending > 0 && !finished);
+  const [leaveStuck, setLeaveStuck] = useState(false);
+  const { blocked, proceed, stay } = guard;
+  useEffect(() => {
+    if (!blocked) return;
+    let live = true;
+    void queue.flush().then((saved) => {
+      if (!live) return;
+      if (saved) proceed();
+      else setLeaveStuck(true);
+    });
+    return () => {
+      live = false;
+    };
+  }, [blocked, proceed, queue]);
+
+  const question = questions[index]!;
+  const answer = answers[question.questionId]!;
+
+  const change = (q: AttemptQuestion, next: LocalAnswer, delayMs = 0) => {
+    setAnswers((all) => ({ ...all, [q.questionId]: next }));
+    queue.put(q.questionId, payloadOf(q, next), delayMs);
+  };
+
+  const onChoose = (key: string) => {
+    const selectedKeys =
+      question.type === 'multi_choice' ? toggleKey(answer.selectedKeys, key) : [key];
+    change(question, { ...answer, selectedKeys });
+  };
+  const onMove = (row: number, step: -1 | 1) => {
+    const selectedKeys = moveRow(orderedKeys(question, answer.selectedKeys), row, step);
+    change(question, { ...answer, selectedKeys });
+  };
+  const onType = (answerText: string) =>
+    change(question, { ...answer, answerText }, TYPING_PAUSE_MS);
+  const onTextBlur = () => queue.sendNow(question.questionId);
+  const toggleFlag = () =>
+    setAnswers((all) => ({
+      ...all,
+      [question.questionId]: { ...answer, flagged: !answer.flagged },
+    }));
+
+  const answeredCount = questions.filter((q) => isAnswered(answers[q.questionId])).length;
+  const unanswered = questions.length - answeredCount;
+
+  return (
+    <>
+      <header className="sticky top-0 z-10 flex items-center gap-4 border-b bg-background px-4 py-3">
+        <div className="min-w-0 flex-1">
+          <h1 className="truncate font-semibold">{schedule.testName || 'Bài thi'}</h1>
+          <p className="text-xs text-muted-foreground">{questions.length} câu hỏi</p>
+        </div>
+        {remaining !== null && (
+          <div
+            role="timer"
+            aria-label="Thời gian còn lại"
+            className={cn(
+              'flex items-center gap-1.5 rounded-md px-2 py-1 font-mono text-sm tabular-nums',
+              remaining < ALERT_BELOW_SECONDS ? 'bg-destructive/10 text-destructive' : 'bg-muted',
+            )}
+          >
+            <Clock className="size-4" aria-hidden="true" />
+            {formatCountdown(remaining)}
+          </div>
+        )}
+        <Button disabled={submitting} onClick={() => setConfirming(true)}>
+          Nộp bài
+        </Button>
+      </header>
+      {(saves.failing || timeUpNote) && (
+        <div
+          role="status"
+          className="flex items-center justify-center gap-2 bg-destructive/10 px-4 py-2 text-sm text-destructive"
+        >
+          <WifiOff className="size-4" aria-hidden="true" />
+          {timeUpNote ?? 'Chưa lưu được câu trả lời. Đang tự thử lại…'}
+        </div>
+      )}
+      <main className="mx-auto flex w-full max-w-6xl flex-1 gap-6 p-4">
+        <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 rounded-lg border p-5">
+          <div className="flex items-center justify-between gap-3">
+            <p className="text-sm text-muted-foreground">
+              Câu {index + 1} / {questions.length} · {EXAM_TYPE_LABELS[question.type]}
+            </p>
+            <Button
+              variant="ghost"
+              size="sm"
+              aria-pressed={answer.flagged}
+              className={answer.flagged ? 'text-warning' : 'text-muted-foreground'}
+              onClick={toggleFlag}
+            >
+              <Flag aria-hidden="true" />
+              {answer.flagged ? 'Bỏ đánh dấu' : 'Đánh dấu xem lại'}
+            </Button>
+          </div>
+          <p className="break-words whitespace-pre-wrap">{question.content}</p>
+          <AnswerArea
+            key={question.questionId}
+            question={question}
+            answer={answer}
+            onChoose={onChoose}
+            onMove={onMove}
+            onType={onType}
+            onTextBlur={onTextBlur}
+          />
+          <div className="mt-2 flex justify-between">
+            <Button variant="outline" disabled={index === 0} onClick={() => setIndex(index - 1)}>
+              ← Câu trước
+            </Button>
+            <Button
+              variant="outline"
+              disabled={index === questions.length - 1}
+              onClick={() => setIndex(index + 1)}
+            >
+              Câu tiếp →
+            </Button>
+          </div>
+        </section>
+        <Palette questions={questions} answers={answers} current={index} onJump={setIndex} />
+      </main>
+      <ConfirmDialog
+        open={confirming}
+        onOpenChange={setConfirming}
+        title="Nộp bài thi?"
+        description={
+          unanswered > 0
+            ? `Bạn còn ${unanswered} câu chưa trả lời. Sau khi nộp, bạn không thể tiếp tục làm bài.`
+            : 'Bạn đã trả lời tất cả các câu hỏi. Sau khi nộp, bạn không thể thay đổi câu trả lời.'
+        }
+        confirmLabel="Nộp bài"
+        destructive={false}
+        onConfirm={async () => {
+          const outcome = await runSubmit(false);
+          if (!outcome) throw new Error('busy');
+          if (outcome.kind === 'unsaved') {
+            toast.error('Chưa lưu được câu trả lời. Vui lòng thử lại.');
+            throw new Error('unsaved');
+          }
+          if (outcome.kind !== 'done') {
+            toast.error(errorMessage(outcome.error, 'Nộp bài thất bại.'));
+            throw new Error('failed');
+          }
+        }}
+      />
+      <ConfirmDialog
+        open={leaveStuck}
+        onOpenChange={(open) => {
+          if (!open) {
+            setLeaveStuck(false);
+            stay();
+          }
+        }}
+        title="Rời khỏi bài thi?"
+        description="Một số câu trả lời chưa lưu được. Rời khỏi trang có thể làm mất các câu trả lời này."
+        confirmLabel="Rời khỏi"
+        onConfirm={() => {
+          setLeaveStuck(false);
+          proceed();
+        }}
+      />
+    </>
+  );
+}
