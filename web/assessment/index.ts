@@ -1,2 +1,3 @@
 // Questions, tests, exam schedules and attempts, on both sides of the desk.
 export const ASSESSMENT_ROOT = '/exams';
+export * from './model';
