@@ -9,9 +9,17 @@ export interface A11yProblem {
   targets: string[];
 }
 
-/** Violations rated serious or critical, each with the elements it concerns. */
-export async function seriousA11yProblems(page: Page): Promise<A11yProblem[]> {
-  const results = await new AxeBuilder({ page }).analyze();
+/**
+ * Violations rated serious or critical, each with the elements it concerns. `exclude` leaves
+ * out parts of the page (CSS selectors) that another test audits.
+ */
+export async function seriousA11yProblems(
+  page: Page,
+  options: { exclude?: string[] } = {},
+): Promise<A11yProblem[]> {
+  let builder = new AxeBuilder({ page });
+  for (const selector of options.exclude ?? []) builder = builder.exclude(selector);
+  const results = await builder.analyze();
   return results.violations
     .filter((v) => v.impact === 'serious' || v.impact === 'critical')
     .map((v) => ({

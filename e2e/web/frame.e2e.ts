@@ -20,6 +20,7 @@ afterAll(async () => {
 });
 
 interface OpenOptions {
+  width?: number;
   /** The stored space, as if the user had picked it before. */
   space?: { mode: string; orgId?: string };
   theme?: 'light' | 'dark';
@@ -28,7 +29,9 @@ interface OpenOptions {
 /** A fresh window signed in as `email` (through the service API) that opens `path`. */
 async function openAs(email: string, path: string, options: OpenOptions = {}): Promise<Page> {
   const session = await signInThroughApi(email);
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({
+    viewport: { width: options.width ?? 1280, height: 800 },
+  });
   const page = await context.newPage();
   await page.goto(`${pageOrigin}/login`);
   await page.evaluate(
@@ -65,7 +68,7 @@ describe('layouts by space', () => {
 
   test('a teacher lands on the side-bar layout with the teacher navigation', async () => {
     const page = await openAs('pham.nam@lumora.vn', '/');
-    await page.getByRole('complementary').getByText('Giảng viên', { exact: true }).waitFor();
+    await page.getByRole('complementary').getByRole('link', { name: 'Báo cáo' }).waitFor();
     expect(await sideBarTitles(page)).toEqual([
       'Tổng quan',
       'Quản lý tổ chức',
@@ -114,6 +117,37 @@ describe('guards and sign-out', () => {
   });
 });
 
+describe('side bar', () => {
+  test('collapses to icons with Ctrl+B and stays collapsed after a reload', async () => {
+    const page = await openAs('pham.nam@lumora.vn', '/');
+    const sideBar = page.getByRole('complementary');
+    await sideBar.getByRole('link', { name: 'Báo cáo' }).waitFor();
+    await page.keyboard.press('Control+b');
+    await expect.poll(() => sideBar.getAttribute('data-state')).toBe('collapsed');
+    expect((await sideBar.boundingBox())?.width).toBe(48);
+    await page.screenshot({ path: join(shots, 'staff-collapsed.png') });
+    await page.reload();
+    await sideBar.getByRole('link', { name: 'Báo cáo' }).waitFor();
+    expect(await sideBar.getAttribute('data-state')).toBe('collapsed');
+    await page.context().close();
+  });
+
+  test('opens as a sheet on a narrow window and closes when an entry is chosen', async () => {
+    const page = await openAs('pham.nam@lumora.vn', '/', { width: 700 });
+    await page.getByRole('button', { name: 'Mở menu tài khoản' }).waitFor();
+    expect(await page.getByRole('complementary').count()).toBe(0);
+    await page.getByRole('button', { name: 'Ẩn/hiện thanh bên' }).click();
+    const sheet = page.getByRole('dialog', { name: 'Điều hướng' });
+    await sheet.waitFor();
+    expect((await sheet.boundingBox())?.width).toBe(288);
+    await page.screenshot({ path: join(shots, 'staff-narrow-sheet.png') });
+    await sheet.getByRole('link', { name: 'Thẻ nội dung' }).click();
+    await page.waitForURL(`${pageOrigin}/admin/tags`);
+    await sheet.waitFor({ state: 'detached' });
+    await page.context().close();
+  });
+});
+
 describe('accessibility and appearance', () => {
   const cases = [
     { layout: 'learner', email: 'hocvien.an@lumora.vn', ready: 'Điều hướng chính' },
@@ -122,12 +156,13 @@ describe('accessibility and appearance', () => {
 
   for (const { layout, email, ready } of cases) {
     for (const theme of ['light', 'dark'] as const) {
-      test(`${layout} layout in ${theme} has no serious accessibility problem`, async () => {
+      test(`the ${layout} layout in ${theme} has no serious accessibility problem`, async () => {
         const path = layout === 'staff' ? '/admin/courses/c-demo/content' : '/';
         const page = await openAs(email, path, { theme });
         await page.getByRole('navigation', { name: ready }).waitFor();
         await page.getByRole('heading', { level: 1 }).waitFor();
-        expect(await seriousA11yProblems(page)).toEqual([]);
+        // The frame around the screen: each screen's own tests audit what is inside <main>.
+        expect(await seriousA11yProblems(page, { exclude: ['main'] })).toEqual([]);
         await page.screenshot({ path: join(shots, `${layout}-${theme}.png`) });
         await page.context().close();
       });
