@@ -14,7 +14,7 @@ import {
 } from '../../core/kit';
 import { queryKeys } from '../../core/query';
 import { useSession, useSpace, resolveSpaceKind } from '../../core/session';
-import { Button } from '../../core/ui';
+import { Button, cn } from '../../core/ui';
 import { useCatalog, useGrantedCourses, useProgressSummaries } from '../api';
 import { catalogCardItem } from '../model/catalog';
 import { dedupeGrants, pickFeatured, type GrantedCourse } from '../model/grants';
@@ -69,6 +69,7 @@ function LearnerHomeContent({
   const grants = useGrantedCourses();
   const progress = useProgressSummaries();
   const now = new Date();
+  const hasWidgets = Boolean(examsWidget || notificationsWidget);
 
   const reload = () =>
     Promise.all([
@@ -89,7 +90,7 @@ function LearnerHomeContent({
           />
         }
       />
-      <div className="grid gap-6 lg:grid-cols-[minmax(0,1fr)_20rem]">
+      <div className={cn('grid gap-6', hasWidgets && 'lg:grid-cols-[minmax(0,1fr)_20rem]')}>
         <div className="flex min-w-0 flex-col gap-6">
           {grants.isPending ? (
             <LoadingPanel rows={3} />
@@ -102,10 +103,12 @@ function LearnerHomeContent({
             <MyCourses grants={grants.data} progress={progress.data} now={now} />
           )}
         </div>
-        <aside className="flex flex-col gap-6" aria-label="Bài thi và thông báo">
-          {examsWidget}
-          {notificationsWidget}
-        </aside>
+        {hasWidgets && (
+          <aside className="flex flex-col gap-6" aria-label="Bài thi và thông báo">
+            {examsWidget}
+            {notificationsWidget}
+          </aside>
+        )}
       </div>
     </PageContainer>
   );

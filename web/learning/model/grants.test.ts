@@ -1,3 +1,4 @@
+/// <reference types="node" />
 // Access states are calendar arithmetic on local dates; run the table in a zone far from UTC so
 // a date parsed as UTC midnight (the classic mistake) shows up as an off-by-one day.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';

@@ -1,5 +1,4 @@
-import { ListChecks } from 'lucide-react';
-import { EmptyPanel } from '../../core/kit';
+import { QuizAccessPanel } from '../../assessment/quiz-access';
 import type { ItemLock } from '../model/types';
 
 export interface QuizSlotProps {
@@ -10,17 +9,7 @@ export interface QuizSlotProps {
   onCompleted?: () => void;
 }
 
-/**
- * Where the in-course quiz access panel goes (with retake off). Until that panel exists the
- * learner sees what the quiz is and that it is on its way.
- */
-export function QuizSlot({ title }: QuizSlotProps) {
-  return (
-    <EmptyPanel
-      icon={ListChecks}
-      title={title || 'Bài kiểm tra trong khoá'}
-      description="Đang được xây dựng"
-      className="aspect-video"
-    />
-  );
+/** The in-course quiz of a lecture: where the learner stands and the way into an attempt. */
+export function QuizSlot(props: QuizSlotProps) {
+  return <QuizAccessPanel {...props} />;
 }

@@ -14,8 +14,10 @@ export function ItemSummary({ items }: { items: ItemFacts[] }) {
         return (
           <li key={i} className="flex min-w-0 items-center gap-1.5 text-xs text-muted-foreground">
             <ItemKindIcon kind={item.kind} className="size-3.5 shrink-0" />
-            <span className="truncate">{itemName(item)}</span>
-            {meta && <span className="shrink-0">· {meta}</span>}
+            <span className="truncate">
+              {itemName(item)}
+              {meta && <span className="text-muted-foreground/80"> · {meta}</span>}
+            </span>
           </li>
         );
       })}
