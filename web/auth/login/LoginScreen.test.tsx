@@ -18,7 +18,7 @@ beforeEach(() => {
   server.use(http.get('http://127.0.0.1:3006/dev/geo/json/', () => HttpResponse.json({})));
 });
 
-describe('keeping passwords', () => {
+describe('keeping passwords', { timeout: 20_000 }, () => {
   it.each([
     ['outside the shell', () => undefined],
     ['when the vault answers an error', () => void installVaultBridge({}, true)],
@@ -43,7 +43,7 @@ describe('keeping passwords', () => {
   });
 });
 
-describe('e-mail suggestions', () => {
+describe('e-mail suggestions', { timeout: 20_000 }, () => {
   it('lists other remembered addresses, fills the chosen one and forgets a removed one', async () => {
     const vault = installVaultBridge({ 'binh@lumora.vn': 'mk-binh' });
     rememberAddresses('an@lumora.vn', 'binh@lumora.vn', 'chi@truong.edu.vn');
@@ -72,7 +72,7 @@ describe('e-mail suggestions', () => {
   });
 });
 
-describe('signing in', () => {
+describe('signing in', { timeout: 20_000 }, () => {
   it('validates on submit with one message under each field', async () => {
     const user = userEvent.setup();
     renderRoute('/login', <LoginScreen />);

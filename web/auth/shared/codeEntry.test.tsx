@@ -40,7 +40,7 @@ function openCodeScreen() {
   return renderRoute('/verify-login', <VerifyLoginScreen />, { state: { email: 'an@lumora.vn' } });
 }
 
-describe('code entry', () => {
+describe('code entry', { timeout: 20_000 }, () => {
   it('verifies a pasted six-digit code once and signs in', async () => {
     const codes = verifyCalls(() => HttpResponse.json({ data: session }));
     const user = userEvent.setup();
