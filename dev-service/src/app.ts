@@ -15,6 +15,9 @@ import { registerCatalogRoutes } from './routes/catalog.js';
 import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
+import { registerExamRoutes } from './routes/exams.js';
+import { ExamEngine } from './exams/engine.js';
+import { seedExams } from './exams/seed.js';
 import { registerAuthRoutes } from './routes/auth.js';
 import { registerDevRoutes } from './routes/dev.js';
 import { registerHealthRoutes } from './routes/health.js';
@@ -70,6 +73,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   const clock = options.clock ?? systemClock;
   const db = await seedDatabase(clock.now());
   seedLearning(db, clock.now());
+  seedExams(db, clock.now());
   const codePolicy = {
     ttlSeconds: config.codeTtlSeconds,
     maxAttempts: config.codeMaxAttempts,
@@ -98,6 +102,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
 
   const guards = createGuards(ctx);
   const learner = new Learner(ctx);
+  const engine = new ExamEngine(ctx, learner);
   await app.register(
     async (api) => {
       registerHealthRoutes(api);
@@ -112,6 +117,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerLearningRoutes(api, ctx, guards, learner);
       registerMediaRoutes(api, ctx, guards, learner);
       registerQuizAccessRoutes(api, ctx, guards, learner);
+      registerExamRoutes(api, ctx, guards, engine);
       registerAnalyticsRoutes(api, ctx, guards);
     },
     { prefix: API_PREFIX },

@@ -51,8 +51,8 @@ describe('playback and file addresses', () => {
 describe('quiz access', () => {
   it('opens the first attempts at once, then waits for a teacher', async () => {
     const binh = (await svc.signIn(EMAILS.neverSignedIn)).accessToken;
-    const lecture = lectureId(1, 1, 1);
-    // The first lecture has no quiz; the panel's calls answer 404 there.
+    const lecture = lectureId(1, 1, 2);
+    // The second lecture has no quiz; the panel's calls answer 404 there.
     expect(
       (await svc.api('GET', `/me/lectures/${lecture}/quiz-access`, { token: binh })).status,
     ).toBe(404);

@@ -13,6 +13,12 @@ const mailboxQuery = z.object({
   purpose: z.enum(['sign-in', 'verify-email', 'password-reset']).optional(),
 });
 const approveQuery = z.object({ email: emailField });
+const failSavesQuery = z
+  .object({
+    count: z.coerce.number().int().min(0).max(1000).optional(),
+    seconds: z.coerce.number().int().min(0).max(3600).optional(),
+  })
+  .refine((q) => q.count !== undefined || q.seconds !== undefined, 'count or seconds is required');
 const quizAttemptBody = z.object({
   email: emailField,
   lectureId: z.string().min(1),
@@ -47,7 +53,20 @@ export function registerDevRoutes(dev: FastifyInstance, ctx: ServiceContext): vo
     return envelope({ email: user.email, status: user.status });
   });
 
-  // Stands in for the exam engine: records a graded attempt on a lecture's
+  // Makes the next answer saves answer 503, by count or for a while (0 turns it off),
+  // so that end-to-end runs can show answers queued through an outage.
+  dev.post('/fail-saves', async (request) => {
+    const query = parseInput(failSavesQuery, request.query);
+    const sw = ctx.db.exams.saveFailures;
+    sw.remaining = query.count ?? 0;
+    sw.until = query.seconds ? ctx.clock.now() + query.seconds * 1000 : null;
+    return envelope({
+      remaining: sw.remaining,
+      until: sw.until === null ? null : iso(sw.until),
+    });
+  });
+
+  // Shortcut around the exam engine for unlock-rule tests: records a graded attempt on a lecture's
   // quiz and uses up the learner's open attempt window.
   dev.post('/quiz-attempts', async (request, reply) => {
     const body = parseInput(quizAttemptBody, request.body);

@@ -14,6 +14,8 @@ import type { Quiz, QuizAttemptRequest } from '../store/learning-types.js';
 
 /** An opened attempt must be started within a day. */
 export const QUIZ_WINDOW_MS = 24 * 3600 * 1000;
+/** After a refusal the learner waits this long before asking again. */
+export const QUIZ_COOLDOWN_MS = 24 * 3600 * 1000;
 
 const requestBody = z.object({
   lectureId: z.string().min(1),
@@ -66,12 +68,19 @@ export function registerQuizAccessRoutes(
     const requests = requestsOf(caller.user.id, lectureId);
     const latest = requests[requests.length - 1];
     let state: { status: string; reason: string; canRequest: boolean };
+    const cooldownEnd =
+      latest?.status === 'denied' && latest.resolvedAt !== null
+        ? latest.resolvedAt + QUIZ_COOLDOWN_MS
+        : null;
+    const coolingDown = cooldownEnd !== null && ctx.clock.now() < cooldownEnd;
     if (status.done) {
       state = { status: 'completed', reason: status.state, canRequest: false };
     } else if (latest?.status === 'window_open') {
       state = { status: 'window_open', reason: 'window_open', canRequest: false };
     } else if (latest?.status === 'awaiting_owner') {
       state = { status: 'awaiting_owner', reason: 'awaiting_owner', canRequest: false };
+    } else if (coolingDown) {
+      state = { status: 'denied', reason: 'cooldown', canRequest: false };
     } else if (latest?.status === 'denied') {
       state = { status: 'denied', reason: 'denied', canRequest: true };
     } else {
@@ -92,7 +101,7 @@ export function registerQuizAccessRoutes(
         latest?.status === 'window_open' && latest.windowEnd !== null
           ? iso(latest.windowEnd)
           : null,
-      cooldownUntil: null,
+      cooldownUntil: coolingDown ? iso(cooldownEnd) : null,
       durationMin: quiz.durationMin,
       questionCount: quiz.questionCount,
       studentNote: latest?.note ?? null,
@@ -130,6 +139,7 @@ export function registerQuizAccessRoutes(
     const found = quizOf(caller, body.lectureId);
     const current = accessRecord(caller, found);
     if (current.status === 'completed') throw conflict('Quiz already passed');
+    if (current.reason === 'cooldown') throw conflict('Please wait before asking again');
     if (!current.canRequest) throw conflict('A quiz attempt request is already open');
     const attemptNo = current.attemptNo + 1;
     const automatic = attemptNo <= found.quiz.autoApproveLimit;
@@ -146,6 +156,7 @@ export function registerQuizAccessRoutes(
       resolution: null,
       createdAt: now,
       windowEnd: automatic ? now + QUIZ_WINDOW_MS : null,
+      resolvedAt: automatic ? now : null,
     };
     learning.quizRequests.push(record);
     reply.status(201);

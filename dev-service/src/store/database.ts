@@ -1,3 +1,4 @@
+import { ExamStore } from '../exams/store.js';
 import { LearningStore } from './learning.js';
 import type {
   AccessTokenRecord,
@@ -35,6 +36,7 @@ export class Database {
   readonly approvalSettings = new Map<string, ApprovalSettings>();
   readonly institutions: Institution[] = [];
   readonly learning = new LearningStore();
+  readonly exams = new ExamStore();
 
   addOrganization(org: Organization): Organization {
     this.organizations.set(org.id, org);

@@ -206,6 +206,8 @@ export interface QuizAttemptRequest {
   resolution: 'marked_passed' | 'unlocked_next' | 'denied' | null;
   createdAt: number;
   windowEnd: number | null;
+  /** When a teacher decided; a refusal starts the cool-down. */
+  resolvedAt: number | null;
 }
 
 /** A graded quiz attempt; the exam engine writes these. */
