@@ -1,6 +1,5 @@
 import { cn } from '../../core/ui';
-import { isAnswered, type LocalAnswer } from './answers';
-import type { AttemptQuestion } from './records';
+import { isAnswered, type AttemptQuestion, type LocalAnswer } from '../model';
 
 export interface PaletteProps {
   questions: readonly AttemptQuestion[];
@@ -14,7 +13,7 @@ export function Palette({ questions, answers, current, onJump }: PaletteProps) {
   let flagged = 0;
   for (const q of questions) {
     const answer = answers[q.questionId];
-    if (isAnswered(answer)) answered += 1;
+    if (answer && isAnswered(answer)) answered += 1;
     if (answer?.flagged) flagged += 1;
   }
   return (
@@ -31,7 +30,7 @@ export function Palette({ questions, answers, current, onJump }: PaletteProps) {
               ? 'bg-foreground text-background'
               : answer?.flagged
                 ? 'border-warning bg-warning/20 text-foreground'
-                : isAnswered(answer)
+                : answer && isAnswered(answer)
                   ? 'bg-primary text-primary-foreground'
                   : 'bg-muted text-muted-foreground';
           return (

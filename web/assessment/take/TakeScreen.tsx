@@ -6,25 +6,22 @@ import { errorMessage, request } from '../../core/api';
 import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
 import { Button, Skeleton, cn, toast } from '../../core/ui';
 import { CaptureProtectionScope } from '../../learning/player/CaptureProtectionScope';
-import { AnswerArea } from './AnswerArea';
 import {
+  AnswerArea,
+  EXAM_QUESTION_TYPE_LABELS,
+  QuestionMediaList,
+  answerPayload,
+  chooseOption,
   isAnswered,
-  localAnswerOf,
-  moveRow,
-  needsSeededOrder,
-  orderedKeys,
-  payloadOf,
-  toggleKey,
+  orderedOptions,
+  readSavedAnswer,
+  type AttemptQuestion,
   type LocalAnswer,
-} from './answers';
+} from '../model';
+import { moveRow, needsSeededOrder } from './answers';
 import { enterOnce } from './enter';
 import { Palette } from './Palette';
-import {
-  EXAM_TYPE_LABELS,
-  type AttemptQuestion,
-  type AttemptSheet,
-  type ExamScheduleHead,
-} from './records';
+import type { AttemptSheet, ExamScheduleHead } from './records';
 import { SaveQueue } from './saveQueue';
 import { submitAttempt, type SubmitOutcome } from './submit';
 import { ALERT_BELOW_SECONDS, attemptDeadline, formatCountdown, secondsLeft } from './timer';
@@ -136,7 +133,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
   const queryClient = useQueryClient();
   const { attempt, questions } = sheet;
   const [answers, setAnswers] = useState<Record<string, LocalAnswer>>(() =>
-    Object.fromEntries(questions.map((q) => [q.questionId, localAnswerOf(q)])),
+    Object.fromEntries(questions.map((q) => [q.questionId, readSavedAnswer(q)])),
   );
   const [index, setIndex] = useState(0);
   const [confirming, setConfirming] = useState(false);
@@ -259,16 +256,19 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
 
   const change = (q: AttemptQuestion, next: LocalAnswer, delayMs = 0) => {
     setAnswers((all) => ({ ...all, [q.questionId]: next }));
-    queue.put(q.questionId, payloadOf(q, next), delayMs);
+    queue.put(q.questionId, answerPayload(q.type, next), delayMs);
   };
 
   const onChoose = (key: string) => {
-    const selectedKeys =
-      question.type === 'multi_choice' ? toggleKey(answer.selectedKeys, key) : [key];
+    const selectedKeys = chooseOption(question.type, answer.selectedKeys, key);
     change(question, { ...answer, selectedKeys });
   };
   const onMove = (row: number, step: -1 | 1) => {
-    const selectedKeys = moveRow(orderedKeys(question, answer.selectedKeys), row, step);
+    const selectedKeys = moveRow(
+      orderedOptions(question.options, answer.selectedKeys).map((o) => o.optionKey),
+      row,
+      step,
+    );
     change(question, { ...answer, selectedKeys });
   };
   const onType = (answerText: string) =>
@@ -280,7 +280,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
       [question.questionId]: { ...answer, flagged: !answer.flagged },
     }));
 
-  const answeredCount = questions.filter((q) => isAnswered(answers[q.questionId])).length;
+  const answeredCount = questions.filter((q) => isAnswered(answers[q.questionId]!)).length;
   const unanswered = questions.length - answeredCount;
 
   return (
@@ -320,7 +320,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
         <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 rounded-lg border p-5">
           <div className="flex items-center justify-between gap-3">
             <p className="text-sm text-muted-foreground">
-              Câu {index + 1} / {questions.length} · {EXAM_TYPE_LABELS[question.type]}
+              Câu {index + 1} / {questions.length} · {EXAM_QUESTION_TYPE_LABELS[question.type]}
             </p>
             <Button
               variant="ghost"
@@ -334,13 +334,14 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
             </Button>
           </div>
           <p className="break-words whitespace-pre-wrap">{question.content}</p>
+          <QuestionMediaList media={question.media} />
           <AnswerArea
             key={question.questionId}
             question={question}
             answer={answer}
             onChoose={onChoose}
             onMove={onMove}
-            onType={onType}
+            onTextChange={onType}
             onTextBlur={onTextBlur}
           />
           <div className="mt-2 flex justify-between">

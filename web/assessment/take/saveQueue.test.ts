@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SaveQueue } from './saveQueue';
-import type { AnswerPayload } from './records';
+import type { AnswerPayload } from '../model';
 
 interface Call {
   questionId: string;

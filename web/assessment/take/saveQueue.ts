@@ -1,4 +1,4 @@
-import type { AnswerPayload } from './records';
+import type { AnswerPayload } from '../model';
 
 export type SendAnswer = (questionId: string, payload: AnswerPayload) => Promise<unknown>;
 
