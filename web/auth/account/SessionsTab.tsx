@@ -29,7 +29,15 @@ function deviceOf(session: SignInSessionRecord): string {
 function StateBadge({ session }: { session: SignInSessionRecord }) {
   const state = sessionState(session);
   return (
-    <Badge variant={state === 'active' ? 'success' : 'secondary'}>
+    <Badge
+      variant="secondary"
+      // The kit's success tint is too faint for small text; a darker green keeps it readable.
+      className={
+        state === 'active'
+          ? 'bg-emerald-100 text-emerald-800 dark:bg-emerald-950 dark:text-emerald-200'
+          : undefined
+      }
+    >
       {SESSION_STATE_LABELS[state]}
     </Badge>
   );
