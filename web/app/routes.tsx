@@ -13,7 +13,9 @@ import {
   RequireRole,
 } from '../core/frame';
 import type { Role } from '../core/session';
+import { ResultScreen } from '../assessment/results';
 import { TakeScreen } from '../assessment/take';
+import { ExamListPage } from '../assessment';
 import { learningRoutes } from '../learning';
 import { AppCrashScreen } from './AppCrashScreen';
 import { HomePage } from './HomePage';
@@ -169,8 +171,8 @@ export const appRoutes: RouteObject[] = [
               ...learningRoutes,
               { path: 'progress', element: <ProgressPlaceholder /> },
               { path: 'redeem', element: <RedeemPlaceholder /> },
-              ...later('Bài thi', 'exams'),
-              ...later('Kết quả', 'exams/attempts/:attemptId/result'),
+              { path: 'exams', element: <ExamListPage /> },
+              { path: 'exams/attempts/:attemptId/result', element: <ResultScreen /> },
             ],
           },
           { path: 'learn', element: <Navigate to="/courses" replace /> },

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { Link } from 'react-router';
-import { useQueryClient } from '@tanstack/react-query';
+import { useIsFetching, useQueryClient } from '@tanstack/react-query';
 import { ArrowRight, Compass, UserRound } from 'lucide-react';
 import { errorMessage } from '../../core/api';
 import {
@@ -15,6 +15,7 @@ import {
 import { queryKeys } from '../../core/query';
 import { useSession, useSpace, resolveSpaceKind } from '../../core/session';
 import { Button, cn } from '../../core/ui';
+import { LearnerExamsWidget } from '../../assessment/schedules/LearnerExamsWidget';
 import { useCatalog, useGrantedCourses, useProgressSummaries } from '../api';
 import { catalogCardItem } from '../model/catalog';
 import { dedupeGrants, pickFeatured, type GrantedCourse } from '../model/grants';
@@ -60,12 +61,13 @@ export function LearnerHome(slots: LearnerHomeSlots) {
 
 function LearnerHomeContent({
   fullName,
-  examsWidget,
+  examsWidget = <LearnerExamsWidget />,
   notificationsWidget,
   onReloadWidgets,
   widgetsFetching = false,
 }: LearnerHomeSlots & { fullName: string | null }) {
   const queryClient = useQueryClient();
+  const examsFetching = useIsFetching({ queryKey: queryKeys.exams.all }) > 0;
   const grants = useGrantedCourses();
   const progress = useProgressSummaries();
   const now = new Date();
@@ -75,6 +77,7 @@ function LearnerHomeContent({
     Promise.all([
       queryClient.refetchQueries({ queryKey: queryKeys.learning.grantedCourses }),
       queryClient.refetchQueries({ queryKey: queryKeys.learning.progress }),
+      queryClient.refetchQueries({ queryKey: queryKeys.exams.all }),
       onReloadWidgets?.(),
     ]);
 
@@ -86,7 +89,7 @@ function LearnerHomeContent({
         actions={
           <ReloadButton
             onReload={reload}
-            loading={grants.isFetching || progress.isFetching || widgetsFetching}
+            loading={grants.isFetching || progress.isFetching || examsFetching || widgetsFetching}
           />
         }
       />
