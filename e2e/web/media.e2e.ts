@@ -4,24 +4,34 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import type { PreviewServer } from 'vite';
-import { launchChromium, mediaCdnResolverRule } from '../support/chromium';
+import type { ChildProcess } from 'node:child_process';
+import { launchChromium } from '../support/chromium';
+import { startDevService, stopProcess } from '../support/processes';
+import { freePort } from '../shell/webdriver';
 import { startMediaHarness, type MediaObservations } from '../support/mediaHarness';
 
 const CDN = 'https://media.lumora.localhost';
 const HLS = `${CDN}/video/mau-bai-giang/index.m3u8`;
 const LARGE_PDF = `${CDN}/docs/giao-trinh-verilog.pdf`;
-const HARNESS_PORT = 4176;
 
 const observations = (page: Page) =>
   page.evaluate(() => (window as unknown as { __media: MediaObservations }).__media);
 
 let vite: PreviewServer;
+let service: ChildProcess | undefined;
+let harnessPort: number;
 let browser: Browser;
 let context: BrowserContext;
 
 beforeAll(async () => {
-  vite = await startMediaHarness(HARNESS_PORT);
-  browser = await launchChromium({ args: [mediaCdnResolverRule] });
+  harnessPort = await freePort();
+  vite = await startMediaHarness(harnessPort);
+  // A stand-in of its own on free ports: only its CDN is used here.
+  const cdnPort = await freePort();
+  service = await startDevService(await freePort(), { LUMORA_DEV_CDN_PORT: String(cdnPort) });
+  browser = await launchChromium({
+    args: [`--host-resolver-rules=MAP media.lumora.localhost:443 127.0.0.1:${cdnPort}`],
+  });
   context = await browser.newContext({ ignoreHTTPSErrors: true });
 });
 
@@ -29,11 +39,12 @@ afterAll(async () => {
   await context?.close();
   await browser?.close();
   await vite?.close();
+  stopProcess(service);
 });
 
 async function open(query: Record<string, string>): Promise<Page> {
   const page = await context.newPage();
-  await page.goto(`http://127.0.0.1:${HARNESS_PORT}/harness.html?${new URLSearchParams(query)}`);
+  await page.goto(`http://127.0.0.1:${harnessPort}/harness.html?${new URLSearchParams(query)}`);
   return page;
 }
 
