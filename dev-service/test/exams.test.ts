@@ -122,6 +122,22 @@ describe('attempt rules', () => {
   });
 });
 
+describe('question media', () => {
+  it('opens an attachment to a learner once an attempt shows it', async () => {
+    // Slides that hocvien.binh has not reached in the course yet.
+    const fileUrl = async () => {
+      const sheet = await mine(binh, SCHEDULE.sixTypes);
+      const mediaId =
+        sheet?.questions.find((q: Json) => q.questionId === Q.ordering).media[0].mediaId ??
+        svc.ctx.db.exams.questions.get(Q.ordering)!.media[0]!.mediaId;
+      return (await svc.api('GET', `/media/${mediaId}/file-url`, { token: binh })).status;
+    };
+    expect(await fileUrl()).toBe(403);
+    await start(binh, SCHEDULE.sixTypes);
+    expect(await fileUrl()).toBe(200);
+  });
+});
+
 describe('sitting the six-type exam', () => {
   let sheet: Json;
   beforeAll(async () => {

@@ -50,13 +50,23 @@ export class Learner {
 
   /**
    * A media entry the caller may play or read: staff of its organization, or
-   * a learner for whom some item showing it is open now.
+   * a learner for whom some item showing it is open now or whose attempt shows it.
    */
   mediaFor(caller: Caller & { org: OrgMembership }, mediaId: string): MediaAsset {
     const { learning } = this.ctx.db;
     const asset = learning.media.get(mediaId);
     if (!asset || asset.orgId !== caller.org.orgId) throw notFound('Media not found');
     if (caller.org.role === 'admin' || caller.org.role === 'teacher') return asset;
+    // Attachments of the questions handed to the learner in an attempt.
+    const { exams } = this.ctx.db;
+    const inAttempt = [...exams.attempts.values()].some(
+      (a) =>
+        a.userId === caller.user.id &&
+        a.questionIds.some((id) =>
+          exams.questions.get(id)?.media.some((m) => m.mediaId === mediaId),
+        ),
+    );
+    if (inAttempt) return asset;
 
     const courseIds = new Set(
       [...learning.items.values()]
