@@ -54,6 +54,8 @@ async function findVideoLecture(session: ApiSession): Promise<LectureRef> {
   throw new Error('the stand-in has no open video lecture for this learner');
 }
 
+// One shell instance for the whole file (a second one would hand over to the first): its start
+// page is the harness, and the real page is still served from the embedded assets.
 describe('lecture media in the shell', () => {
   let work: string;
   let service: ChildProcess | undefined;
@@ -61,18 +63,20 @@ describe('lecture media in the shell', () => {
   let harnessOrigin: string;
   let driver: Driver;
   let session: Session;
+  let learner: ApiSession;
 
   beforeAll(async () => {
     if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
     work = mkdtempSync(join(tmpdir(), 'lumora-learning-e2e-'));
-    const servicePort = await freePort();
     const cdnPort = await freePort();
     // The CDN insists on the platform's Referer, which only the shell's proxy sends: a
-    // stream that plays can only have come through the media scheme.
-    service = await startDevService(servicePort, {
+    // stream that plays can only have come through the media scheme. The built page talks
+    // to the stand-in on its usual address.
+    service = await startDevService(3006, {
       LUMORA_DEV_CDN_PORT: String(cdnPort),
       LUMORA_DEV_CDN_REQUIRE_REFERER: '1',
     });
+    learner = await signInThroughApi('hocvien.an@lumora.vn');
     const harnessPort = await freePort();
     harness = await startMediaHarness(harnessPort);
     harnessOrigin = `http://127.0.0.1:${harnessPort}`;
@@ -102,20 +106,25 @@ describe('lecture media in the shell', () => {
 
   // Polls an expression in the page; each poll is its own short script.
   async function waitFor<T>(expression: string, what: string): Promise<T> {
-    let last: unknown;
     for (let i = 0; i < 150; i++) {
       const value = await session.run<T | null>(`return (${expression}) || null;`);
       if (value) return value;
-      last = await session.run(`
-        const v = document.querySelector('video');
-        if (!v) return { body: document.body?.innerHTML.slice(0, 300), url: location.href };
-        return v && { readyState: v.readyState, networkState: v.networkState, error: v.error && v.error.code,
-          time: v.currentTime, alert: document.querySelector('[role=alert]')?.textContent ?? null };
-      `);
       await new Promise((r) => setTimeout(r, 200));
     }
-    throw new Error(`gave up waiting for ${what}; last state ${JSON.stringify(last)}`);
+    const state = await session.run<unknown>(`
+      const v = document.querySelector('video');
+      return { url: location.href, text: document.body.innerText.slice(0, 300),
+        video: v && { readyState: v.readyState, error: v.error && v.error.code, time: v.currentTime } };
+    `);
+    throw new Error(`gave up waiting for ${what}; last state ${JSON.stringify(state)}`);
   }
+
+  // Moves inside the page the way a link does, keeping the page (and what it recorded) alive.
+  const goTo = (path: string) =>
+    session.run(
+      `history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`,
+      path,
+    );
 
   it('plays the HLS lecture through the media scheme', async () => {
     await session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(HLS)}`);
@@ -141,38 +150,9 @@ describe('lecture media in the shell', () => {
     );
     expect(reports[0]?.[1]).toBeGreaterThanOrEqual(2);
   });
-});
 
-// The real lecture page from the embedded assets, against the stand-in on its usual address.
-describe('the lecture page in the shell', () => {
-  let work: string;
-  let service: ChildProcess | undefined;
-  let driver: Driver;
-  let session: Session;
-  let lecture: LectureRef;
-
-  beforeAll(async () => {
-    if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
-    work = mkdtempSync(join(tmpdir(), 'lumora-lecture-e2e-'));
-    const cdnPort = await freePort();
-    service = await startDevService(3006, {
-      LUMORA_DEV_CDN_PORT: String(cdnPort),
-      LUMORA_DEV_CDN_REQUIRE_REFERER: '1',
-    });
-    const learner = await signInThroughApi('hocvien.an@lumora.vn');
-    lecture = await findVideoLecture(learner);
-    driver = await Driver.start({
-      ...process.env,
-      DISPLAY: inject('display'),
-      XDG_DATA_HOME: join(work, 'data'),
-      XDG_CACHE_HOME: join(work, 'cache'),
-      NO_AT_BRIDGE: '1',
-      GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
-      LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
-      LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
-      LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
-    });
-    session = await driver.newSession(binary);
+  it('plays the lecture video through the media scheme and protects the window while shown', async () => {
+    const lecture = await findVideoLecture(learner);
     await session.navigate('app://localhost/index.html');
     await session.run(
       `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
@@ -180,30 +160,6 @@ describe('the lecture page in the shell', () => {
       learner,
     );
     await session.navigate('app://localhost/index.html');
-  });
-
-  afterAll(async () => {
-    await session?.close().catch(() => undefined);
-    driver?.stop();
-    stopProcess(service);
-    if (work) rmSync(work, { recursive: true, force: true });
-  });
-
-  async function waitFor<T>(expression: string, what: string): Promise<T> {
-    for (let i = 0; i < 150; i++) {
-      const value = await session.run<T | null>(`return (${expression}) || null;`);
-      if (value) return value;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-    const text = await session.run<string>('return document.body.innerText.slice(0, 400);');
-    throw new Error(`gave up waiting for ${what}; the page reads: ${text}`);
-  }
-
-  // Moves inside the page the way a link does, keeping the page (and its recorded logs) alive.
-  const goTo = (path: string) =>
-    session.run(`history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`, path);
-
-  it('plays the lecture video through the media scheme and protects the window while shown', async () => {
     await session.run(`
       window.__errors = [];
       const original = console.error.bind(console);
