@@ -34,13 +34,8 @@ import {
   type ReviewedQuestion,
 } from '../model';
 import { QuizAccessPanel, quizAccessByScheduleKey, type QuizAccess } from '../quiz-access';
-import type { ExamAttempt } from '../take/records';
+import type { AttemptResult, ExamAttempt } from '../schedules';
 import { CONTENT_TYPE_LABELS, isWeakTag, itemPlace, timeTaken, type TagGroup } from './related';
-
-interface AttemptResult {
-  attempt: ExamAttempt;
-  questions: ReviewedQuestion[];
-}
 
 type RequestKind = 'answers' | 'retake';
 

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from '
 import { useQueryClient } from '@tanstack/react-query';
 import { Clock, Flag, WifiOff } from 'lucide-react';
 import { useLocation, useNavigate, useParams } from 'react-router';
-import { errorMessage, request } from '../../core/api';
+import { errorMessage } from '../../core/api';
 import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
 import { Button, Skeleton, cn, toast } from '../../core/ui';
 import { CaptureProtectionScope } from '../../learning/player/CaptureProtectionScope';
@@ -21,15 +21,20 @@ import {
 import { moveRow, needsSeededOrder } from './answers';
 import { enterOnce } from './enter';
 import { Palette } from './Palette';
-import type { AttemptSheet, ExamScheduleHead } from './records';
+import {
+  fetchSchedule,
+  resultPath,
+  saveAnswer,
+  submitAttempt as sendSubmit,
+  type AttemptSheet,
+  type ExamSchedule,
+} from '../schedules';
 import { SaveQueue } from './saveQueue';
 import { submitAttempt, type SubmitOutcome } from './submit';
 import { ALERT_BELOW_SECONDS, attemptDeadline, formatCountdown, secondsLeft } from './timer';
 
 /** Typing pause after which a text answer is saved. */
 export const TYPING_PAUSE_MS = 800;
-
-const resultPath = (attemptId: string) => `/exams/attempts/${encodeURIComponent(attemptId)}/result`;
 
 /** "Làm lại" on the exam list asks for a new attempt through the navigation state or `?retake=1`. */
 function wantsRetake(state: unknown, search: string): boolean {
@@ -42,7 +47,7 @@ function wantsRetake(state: unknown, search: string): boolean {
 type Loaded =
   | { kind: 'loading' }
   | { kind: 'error'; message: string }
-  | { kind: 'taking'; sheet: AttemptSheet; schedule: ExamScheduleHead };
+  | { kind: 'taking'; sheet: AttemptSheet; schedule: ExamSchedule };
 
 export function TakeScreen() {
   const { scheduleId = '' } = useParams();
@@ -63,12 +68,12 @@ function TakeEntry({ scheduleId }: { scheduleId: string }) {
 
   useEffect(() => {
     let live = true;
-    const schedule = request<ExamScheduleHead>(`/exam-schedules/${encodeURIComponent(scheduleId)}`);
+    const schedule = fetchSchedule(scheduleId);
     Promise.all([schedule, enterOnce(scheduleId, retake)]).then(
       ([head, entry]) => {
         if (!live) return;
         if (entry.kind === 'finished') {
-          void navigate(resultPath(entry.attemptId), { replace: true });
+          void navigate(resultPath(entry.attempt.id), { replace: true });
           return;
         }
         if (retake) {
@@ -128,7 +133,7 @@ function TakeEntry({ scheduleId }: { scheduleId: string }) {
   return <Taking sheet={loaded.sheet} schedule={loaded.schedule} />;
 }
 
-function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamScheduleHead }) {
+function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedule }) {
   const navigate = useNavigate();
   const queryClient = useQueryClient();
   const { attempt, questions } = sheet;
@@ -144,11 +149,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
   const [queue] = useState(
     () =>
       new SaveQueue({
-        send: (questionId, payload) =>
-          request(`/exam-attempts/${encodeURIComponent(attempt.id)}/answers`, {
-            method: 'PUT',
-            body: { questionId, ...payload },
-          }),
+        send: (questionId, payload) => saveAnswer(attempt.id, questionId, payload),
         onFailing: (error) =>
           toast.error(errorMessage(error, 'Lưu câu trả lời thất bại.'), { id: 'exam-save' }),
         onRecovered: () =>
@@ -190,10 +191,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
         const outcome = await submitAttempt(
           {
             flush: () => queue.flush(),
-            submit: () =>
-              request(`/exam-attempts/${encodeURIComponent(attempt.id)}/submit`, {
-                method: 'POST',
-              }),
+            submit: () => sendSubmit(attempt.id),
           },
           forced,
         );
