@@ -1,17 +1,11 @@
-import { lazy, Suspense } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { resolveServiceUrl } from '../../core/shell';
 import { fetchFileUrl, fileUrlQueryKey } from '../../learning/document/fileUrl';
+// Both viewers fetch their engines (HLS, PDF) only when first shown.
+import { PdfViewer } from '../../learning/document/PdfViewer';
+import { VideoPlayer } from '../../learning/video/VideoPlayer';
 import { fetchPlayback, playbackQueryKey } from '../../learning/video/playback';
 import type { AttachedMedia } from './types';
-
-// The viewers pull in the HLS and PDF engines; questions without media never load them.
-const VideoPlayer = lazy(() =>
-  import('../../learning/video/VideoPlayer').then((m) => ({ default: m.VideoPlayer })),
-);
-const PdfViewer = lazy(() =>
-  import('../../learning/document/PdfViewer').then((m) => ({ default: m.PdfViewer })),
-);
 
 /** The attachments of a question, in list order under its text. */
 export function QuestionMediaList({ media }: { media: readonly AttachedMedia[] }) {
@@ -44,9 +38,7 @@ function QuestionVideo({ mediaId }: { mediaId: string }) {
   if (!playback.data) return null;
   return (
     <div className="aspect-video overflow-hidden rounded-lg border bg-black">
-      <Suspense fallback={null}>
-        <VideoPlayer playback={playback.data} />
-      </Suspense>
+      <VideoPlayer playback={playback.data} />
     </div>
   );
 }
@@ -61,9 +53,7 @@ function QuestionFile({ mediaId, document }: { mediaId: string; document: boolea
   if (document) {
     return (
       <div className="h-[32rem] overflow-hidden rounded-lg border">
-        <Suspense fallback={null}>
-          <PdfViewer url={file.data.url} />
-        </Suspense>
+        <PdfViewer url={file.data.url} />
       </div>
     );
   }
