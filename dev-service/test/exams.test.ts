@@ -84,8 +84,9 @@ describe('attempt rules', () => {
     ['a second running attempt', SCHEDULE.running, 409, 'Already have an in-progress attempt'],
     ['no attempt left', SCHEDULE.usedUp, 403, 'Retakes are not allowed for this exam'],
     ['an unknown schedule', examScheduleId(999), 404, 'Schedule not found'],
-  ])('refuses to start %s', async (_name, id, status, message) => {
-    const reply = await start(an, id);
+    ['as staff', SCHEDULE.sixTypes, 404, 'Schedule not found', () => teacher],
+  ])('refuses to start %s', async (_name, id, status, message, who = () => an) => {
+    const reply = await start(who(), id);
     expect(reply.status).toBe(status);
     expect(reply.body.message).toBe(message);
   });

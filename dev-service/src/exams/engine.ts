@@ -101,9 +101,10 @@ export class ExamEngine {
   }
 
   /** Unknown and foreign schedules answer alike, so ids cannot be probed. */
-  visibleSchedule(caller: OrgCaller, id: string): ExamSchedule {
+  visibleSchedule(caller: OrgCaller, id: string, learnersOnly = false): ExamSchedule {
     const schedule = this.store.schedules.get(id);
-    if (!schedule || !(isStaffOf(caller, schedule.orgId) || this.learnerSees(caller, schedule))) {
+    const staffSees = !learnersOnly && schedule !== undefined && isStaffOf(caller, schedule.orgId);
+    if (!schedule || !(staffSees || this.learnerSees(caller, schedule))) {
       throw notFound(MESSAGES.scheduleNotFound);
     }
     return schedule;

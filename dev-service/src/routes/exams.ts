@@ -57,7 +57,8 @@ export function registerExamRoutes(
 
   api.post<IdParams>('/exam-schedules/:id/attempts/start', inOrg, async (request, reply) => {
     const caller = orgCallerOf(request);
-    const schedule = engine.visibleSchedule(caller, request.params.id);
+    // Only the learners it is assigned to sit an exam.
+    const schedule = engine.visibleSchedule(caller, request.params.id, true);
     const attempt = engine.start(caller, schedule);
     reply.status(201);
     return envelope(engine.sheet(attempt));
