@@ -48,8 +48,8 @@ const initialSize = size([...initial]);
 const totalSize = size(allJs);
 
 const markers = {
-  'HLS player': /#EXT-X-TARGETDURATION/,
-  'PDF renderer': /GlobalWorkerOptions/,
+  'HLS player': /manifestLoadError/,
+  'PDF renderer': /Invalid PDF binary data/,
   'resumable-upload client': /Tus-Resumable/,
 };
 

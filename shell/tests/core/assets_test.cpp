@@ -58,7 +58,7 @@ TEST(AssetTable, FindsByRequestPathAndDecompresses) {
   };
   const Case cases[] = {{"/", "/index.html"},       {"", "/index.html"},          {"/index.html", "/index.html"},
                         {"/assets/app.js?v=2", "/assets/app.js"}, {"/assets/app.js#x", "/assets/app.js"}, {"/missing.js", nullptr},
-                        {"/assets/", nullptr},      {"/ASSETS/app.js", nullptr}, {"/../index.html", nullptr}};
+                        {"/assets/", nullptr},      {"/login", "/index.html"}, {"/learn/c-1/lectures/l-2", "/index.html"},      {"/ASSETS/app.js", nullptr}, {"/../index.html", nullptr}};
   for (const auto& c : cases) {
     const EmbeddedAsset* asset = table.find(c.request);
     if (c.found == nullptr) {

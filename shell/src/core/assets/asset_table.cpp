@@ -10,6 +10,12 @@ const EmbeddedAsset* AssetTable::find(std::string_view request_path) const {
   for (const auto& asset : assets_) {
     if (asset.path == request_path) return &asset;
   }
+  // The page routes in the browser's history (/login, /learn/…): a reload or a
+  // restart on such a path must get the page, not a 404. Files (a dot in the
+  // last segment) and the build's asset folder never fall back.
+  const auto last = request_path.substr(request_path.rfind('/') + 1);
+  const bool route_like = !request_path.starts_with("/assets/") && last.find('.') == std::string_view::npos;
+  if (route_like && request_path != "/index.html") return find("/index.html");
   return nullptr;
 }
 
