@@ -315,7 +315,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
         </div>
       )}
       <main className="mx-auto flex w-full max-w-6xl flex-1 gap-6 p-4">
-        <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 rounded-lg border p-5">
+        <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 self-start rounded-lg border p-5">
           <div className="flex items-center justify-between gap-3">
             <p className="text-sm text-muted-foreground">
               Câu {index + 1} / {questions.length} · {EXAM_QUESTION_TYPE_LABELS[question.type]}

@@ -1,0 +1,91 @@
+// The exam-taking screen inside the real shell under WebKitWebDriver: while it is shown the
+// window asks for capture protection, and gives it up when the learner leaves.
+import type { ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { signInThroughApi, type ApiSession } from '../support/api';
+import { startDevService, stopProcess } from '../support/processes';
+import { Driver, type Session } from './webdriver';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const binary = resolve(here, '../../build/lumora');
+// An exam without a duration and without ordering questions: nothing is pending on leaving.
+const ESSAYS = '5c4ed000-0000-4000-8000-000000000106';
+
+describe('exam-taking screen in the shell', () => {
+  let work: string;
+  let service: ChildProcess | undefined;
+  let driver: Driver;
+  let session: Session;
+  let learner: ApiSession;
+
+  beforeAll(async () => {
+    if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
+    work = mkdtempSync(join(tmpdir(), 'lumora-exam-e2e-'));
+    service = await startDevService(3006);
+    learner = await signInThroughApi('hocvien.an@lumora.vn');
+    driver = await Driver.start({
+      ...process.env,
+      DISPLAY: inject('display'),
+      XDG_DATA_HOME: join(work, 'data'),
+      XDG_CACHE_HOME: join(work, 'cache'),
+      NO_AT_BRIDGE: '1',
+    });
+    session = await driver.newSession(binary);
+  });
+
+  afterAll(async () => {
+    await session?.close().catch(() => undefined);
+    driver?.stop();
+    stopProcess(service);
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  async function waitFor<T>(expression: string, what: string): Promise<T> {
+    for (let i = 0; i < 150; i++) {
+      const value = await session.run<T | null>(`return (${expression}) || null;`);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    const text = await session.run<string>('return location.href + " " + document.body.innerText.slice(0, 300);');
+    throw new Error(`gave up waiting for ${what}; page: ${text}`);
+  }
+
+  const goTo = (path: string) =>
+    session.run(
+      `history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`,
+      path,
+    );
+
+  it('turns capture protection on for the exam and off after it', async () => {
+    await session.navigate('app://localhost/index.html');
+    await session.run(
+      `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
+       localStorage.setItem('lumora.space', JSON.stringify({ mode: 'personal' }));`,
+      learner,
+    );
+    await session.navigate('app://localhost/index.html');
+    await session.run(`
+      window.__errors = [];
+      const original = console.error.bind(console);
+      console.error = (...args) => { window.__errors.push(args.map(String).join(' ')); original(...args); };
+    `);
+    await goTo(`/exams/${ESSAYS}/take`);
+    await waitFor('/^Câu 1 \\/ /m.test(document.body.innerText)', 'the first question');
+    await goTo('/exams');
+    await waitFor('!/^Câu 1 \\/ /m.test(document.body.innerText)', 'the exam screen to close');
+    // This window system has no capture protection: the shell refuses each native call, and
+    // the refusals show that the page asked for protection on, then off.
+    const errors = await waitFor<string[]>(
+      'window.__errors.filter((e) => e.includes("capture protection")).length >= 2 && window.__errors.filter((e) => e.includes("capture protection"))',
+      'both capture-protection calls',
+    );
+    expect(errors).toEqual([
+      expect.stringMatching(/^Failed to enable capture protection .*Win32/),
+      expect.stringMatching(/^Failed to disable capture protection .*Win32/),
+    ]);
+  });
+});
