@@ -12,7 +12,7 @@ APT_PACKAGES=(
   minisign openssl libssl-dev ffmpeg
   gstreamer1.0-libav gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-gl
   xvfb xauth xdotool dbus-x11 gnome-keyring
-  chromium fonts-dejavu-core
+  chromium fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
 )
 
