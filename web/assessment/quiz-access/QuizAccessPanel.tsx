@@ -179,9 +179,11 @@ function QuizBody({ access, lock, now, retake, note, setNote, sending, onRequest
           </p>
           <div>
             <Button asChild>
+              {/* An open window is good for a new attempt even after a failed one; a running
+                  attempt is resumed all the same. */}
               <Link
                 to={`/exams/${encodeURIComponent(view.scheduleId)}/take`}
-                state={retake ? { retake: true } : undefined}
+                state={{ retake: true }}
               >
                 Làm bài
               </Link>
