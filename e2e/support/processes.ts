@@ -67,3 +67,19 @@ export function stopProcess(child: ChildProcess | undefined): void {
     child.kill('SIGTERM');
   }
 }
+
+/** Stops the process group and resolves once the process is gone (its ports free again). */
+export async function stopProcessAndWait(child: ChildProcess | undefined): Promise<void> {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()));
+  stopProcess(child);
+  const timer = setTimeout(() => {
+    try {
+      if (child.pid !== undefined) process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      child.kill('SIGKILL');
+    }
+  }, 5_000);
+  await exited;
+  clearTimeout(timer);
+}

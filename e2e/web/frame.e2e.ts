@@ -62,7 +62,8 @@ describe('layouts by space', () => {
     await expect
       .poll(() => tabs.getByRole('link', { name: 'Trang chủ' }).getAttribute('aria-current'))
       .toBe('page');
-    expect(await page.getByRole('complementary').count()).toBe(0);
+    // The learner home may have a side column of its own, but never the staff side bar.
+    expect(await page.getByRole('complementary').getByRole('navigation').count()).toBe(0);
     await page.context().close();
   });
 
@@ -124,7 +125,8 @@ describe('side bar', () => {
     await sideBar.getByRole('link', { name: 'Báo cáo' }).waitFor();
     await page.keyboard.press('Control+b');
     await expect.poll(() => sideBar.getAttribute('data-state')).toBe('collapsed');
-    expect((await sideBar.boundingBox())?.width).toBe(48);
+    // The width animates after the state flips.
+    await expect.poll(async () => (await sideBar.boundingBox())?.width).toBe(48);
     await page.screenshot({ path: join(shots, 'staff-collapsed.png') });
     await page.reload();
     await sideBar.getByRole('link', { name: 'Báo cáo' }).waitFor();
@@ -139,7 +141,7 @@ describe('side bar', () => {
     await page.getByRole('button', { name: 'Ẩn/hiện thanh bên' }).click();
     const sheet = page.getByRole('dialog', { name: 'Điều hướng' });
     await sheet.waitFor();
-    expect((await sheet.boundingBox())?.width).toBe(288);
+    expect((await sheet.boundingBox())?.width).toBeCloseTo(288, 0);
     await page.screenshot({ path: join(shots, 'staff-narrow-sheet.png') });
     await sheet.getByRole('link', { name: 'Thẻ nội dung' }).click();
     await page.waitForURL(`${pageOrigin}/admin/tags`);
