@@ -70,8 +70,12 @@ clang-tidy:
 test-e2e: web
 	$(NPX) vitest run --config e2e/web/vitest.config.ts
 
+# Without a session bus, each shell would autolaunch one tied to the test
+# display; once the first shell exits, the next one finds a dead bus there and
+# never opens its window. The tests need no bus (the vault then answers that it
+# is unavailable), so they run without one unless the caller has a real bus.
 test-e2e-shell: shell
-	$(NPX) vitest run --config e2e/shell/vitest.config.ts
+	DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-disabled:} $(NPX) vitest run --config e2e/shell/vitest.config.ts
 
 # ---- benchmarks --------------------------------------------------------
 

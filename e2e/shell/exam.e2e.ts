@@ -7,7 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { signInThroughApi, type ApiSession } from '../support/api';
-import { startDevService, stopProcess } from '../support/processes';
+import { startDevService, stopProcessAndWait } from '../support/processes';
 import { Driver, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -39,8 +39,8 @@ describe('exam-taking screen in the shell', () => {
 
   afterAll(async () => {
     await session?.close().catch(() => undefined);
-    driver?.stop();
-    stopProcess(service);
+    await driver?.stop();
+    await stopProcessAndWait(service);
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
@@ -54,28 +54,12 @@ describe('exam-taking screen in the shell', () => {
     throw new Error(`gave up waiting for ${what}; page: ${text}`);
   }
 
-  const goTo = (path: string) =>
-    session.run(
-      `history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`,
-      path,
-    );
 
   it('turns capture protection on for the exam and off after it', async () => {
-    await session.navigate('app://localhost/index.html');
-    await session.run(
-      `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
-       localStorage.setItem('lumora.space', JSON.stringify({ mode: 'personal' }));`,
-      learner,
-    );
-    await session.navigate('app://localhost/index.html');
-    await session.run(`
-      window.__errors = [];
-      const original = console.error.bind(console);
-      console.error = (...args) => { window.__errors.push(args.map(String).join(' ')); original(...args); };
-    `);
-    await goTo(`/exams/${ESSAYS}/take`);
+    await session.openSignedInLearner(learner);
+    await session.goTo(`/exams/${ESSAYS}/take`);
     await waitFor('/^Câu 1 \\/ /m.test(document.body.innerText)', 'the first question');
-    await goTo('/exams');
+    await session.goTo('/exams');
     await waitFor('!/^Câu 1 \\/ /m.test(document.body.innerText)', 'the exam screen to close');
     // This window system has no capture protection: the shell refuses each native call, and
     // the refusals show that the page asked for protection on, then off.

@@ -9,7 +9,7 @@ import type { PreviewServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { startMediaHarness } from '../support/mediaHarness';
 import { signInThroughApi, type ApiSession } from '../support/api';
-import { repoRoot, startDevService, stopProcess } from '../support/processes';
+import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
 import { Driver, freePort, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -98,9 +98,9 @@ describe('lecture media in the shell', () => {
 
   afterAll(async () => {
     await session?.close().catch(() => undefined);
-    driver?.stop();
+    await driver?.stop();
     await harness?.close();
-    stopProcess(service);
+    await stopProcessAndWait(service);
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
@@ -120,11 +120,6 @@ describe('lecture media in the shell', () => {
   }
 
   // Moves inside the page the way a link does, keeping the page (and what it recorded) alive.
-  const goTo = (path: string) =>
-    session.run(
-      `history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`,
-      path,
-    );
 
   it('plays the HLS lecture through the media scheme', async () => {
     await session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(HLS)}`);
@@ -153,19 +148,8 @@ describe('lecture media in the shell', () => {
 
   it('plays the lecture video through the media scheme and protects the window while shown', async () => {
     const lecture = await findVideoLecture(learner);
-    await session.navigate('app://localhost/index.html');
-    await session.run(
-      `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
-       localStorage.setItem('lumora.space', JSON.stringify({ mode: 'personal' }));`,
-      learner,
-    );
-    await session.navigate('app://localhost/index.html');
-    await session.run(`
-      window.__errors = [];
-      const original = console.error.bind(console);
-      console.error = (...args) => { window.__errors.push(args.map(String).join(' ')); original(...args); };
-    `);
-    await goTo(`/learn/${lecture.courseId}/lectures/${lecture.lectureId}`);
+    await session.openSignedInLearner(learner);
+    await session.goTo(`/learn/${lecture.courseId}/lectures/${lecture.lectureId}`);
     await waitFor('document.querySelector("video")?.readyState >= 1', 'the lecture video');
     const start = await session.run<number>(`
       const video = document.querySelector('video');
@@ -176,7 +160,7 @@ describe('lecture media in the shell', () => {
     await waitFor(`document.querySelector('video').currentTime > ${start + 2}`, 'playback to advance');
     expect(await session.run<string>(`return document.querySelector('video').src;`)).toMatch(/^blob:/);
 
-    await goTo('/courses');
+    await session.goTo('/courses');
     await waitFor('!document.querySelector("video")', 'the lecture page to close');
     // This window system has no capture protection, so each native call comes back refused
     // by the shell; the refusals show that the page asked for protection on, then off.

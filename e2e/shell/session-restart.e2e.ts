@@ -9,7 +9,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, expect, inject, it } from 'vitest';
 import { latestSignInCode } from '../support/api';
-import { startDevService, stopProcess } from '../support/processes';
+import { startDevService, stopProcessAndWait } from '../support/processes';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
@@ -132,7 +132,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await stopShell();
-  stopProcess(service);
+  await stopProcessAndWait(service);
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

@@ -84,7 +84,7 @@ describe('the shell', () => {
 
   afterAll(async () => {
     await session?.close().catch(() => undefined);
-    driver?.stop();
+    await driver?.stop();
     cdn?.close();
     if (work) rmSync(work, { recursive: true, force: true });
   });
@@ -161,7 +161,8 @@ describe('the shell', () => {
   });
 
   it('shows the embedded page in its window', async () => {
-    expect(await session.url()).toBe('app://localhost/index.html');
+    // The page's router moves on from index.html (to the sign-in screen); the origin stays.
+    expect(await session.url()).toMatch(/^app:\/\/localhost\//);
     const page = await session.run<{ root: boolean; scripts: number }>(`
       return { root: !!document.getElementById('root'), scripts: document.scripts.length };
     `);

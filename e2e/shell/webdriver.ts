@@ -1,5 +1,5 @@
 // Drives the shell through WebKitWebDriver's HTTP WebDriver API with fetch.
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
 
 export async function freePort(): Promise<number> {
@@ -63,8 +63,15 @@ export class Driver {
     return new Session(this, value.sessionId);
   }
 
-  stop(): void {
+  // The shell the driver started outlives it for a moment; the next driver's shell
+  // cannot come up while it is still there, so wait until it is gone.
+  async stop(): Promise<void> {
     if (this.child.exitCode === null) this.child.kill('SIGTERM');
+    for (let i = 0; i < 100; i++) {
+      if (spawnSync('pgrep', ['-f', '/lumora --automation']).status !== 0) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    spawnSync('pkill', ['-KILL', '-f', '/lumora --automation']);
   }
 }
 
@@ -97,6 +104,43 @@ export class Session {
         if (!r.ok) throw new Error(`page script failed: ${r.error}`);
         return r.value;
       });
+  }
+
+  /** Moves the page's router to `path` the way an in-app link would. */
+  goTo(path: string): Promise<unknown> {
+    return this.run(
+      `history.pushState({}, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));`,
+      path,
+    );
+  }
+
+  /**
+   * Opens the app with `signedIn` as the stored session in the learner's space, and
+   * collects what the page logs as errors in `window.__errors`.
+   */
+  async openSignedInLearner(signedIn: unknown): Promise<void> {
+    await this.navigate('app://localhost/index.html');
+    await this.run(
+      `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
+       localStorage.setItem('lumora.space', JSON.stringify({ mode: 'personal' }));`,
+      signedIn,
+    );
+    await this.run('window.__previousDocument = true;');
+    await this.navigate('app://localhost/index.html');
+    // The driver may answer before the new document has replaced the old one:
+    // hooks installed too early would vanish with it.
+    for (let i = 0; i < 100; i++) {
+      const fresh = await this.run<boolean>(
+        `return !window.__previousDocument && document.readyState === 'complete';`,
+      ).catch(() => false);
+      if (fresh) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await this.run(`
+      window.__errors = [];
+      const original = console.error.bind(console);
+      console.error = (...args) => { window.__errors.push(args.map(String).join(' ')); original(...args); };
+    `);
   }
 
   screenshot(): Promise<string> {

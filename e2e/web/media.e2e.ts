@@ -6,7 +6,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import type { PreviewServer } from 'vite';
 import type { ChildProcess } from 'node:child_process';
 import { launchChromium } from '../support/chromium';
-import { startDevService, stopProcess } from '../support/processes';
+import { startDevService, stopProcessAndWait } from '../support/processes';
 import { freePort } from '../shell/webdriver';
 import { startMediaHarness, type MediaObservations } from '../support/mediaHarness';
 
@@ -39,7 +39,7 @@ afterAll(async () => {
   await context?.close();
   await browser?.close();
   await vite?.close();
-  stopProcess(service);
+  await stopProcessAndWait(service);
 });
 
 async function open(query: Record<string, string>): Promise<Page> {
