@@ -156,16 +156,19 @@ it('keeps the learner signed in and the device identity across a restart', async
   expect(passwordSent()).toBe(true);
   const code = await latestSignInCode(learner);
   expect(code).toMatch(/^\d{6}$/);
-  // The code screen focuses its first box and moves along as digits arrive.
-  await sleep(1000);
-  xdo('type', '--delay', '50', code);
-  await until(
-    () =>
-      [...requests.values()].some(
-        (r) => r.url === '/api/v1/auth/sessions/verify-otp' && r.status === 200,
-      ),
-    'the code to be accepted',
-  );
+  // The code screen focuses its box once it has mounted; digits typed before
+  // that are lost, so clear and type again until the service sees the code.
+  const codeAccepted = () =>
+    [...requests.values()].some(
+      (r) => r.url === '/api/v1/auth/sessions/verify-otp' && r.status === 200,
+    );
+  for (let attempt = 0; attempt < 4 && !codeAccepted(); attempt++) {
+    await sleep(1000);
+    xdo('key', '--delay', '20', ...Array<string>(6).fill('BackSpace'));
+    xdo('type', '--delay', '50', code);
+    for (let i = 0; i < 40 && !codeAccepted(); i++) await sleep(100);
+  }
+  await until(codeAccepted, 'the code to be accepted');
   await until(() => storedOnDisk('lumora.session'), 'the session to reach the disk');
   const deviceBefore = deviceIdOnDisk();
   expect(deviceBefore).toMatch(/^[0-9a-f-]{36}$/);

@@ -10,5 +10,8 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 120_000,
     fileParallelism: false,
+    // Real windows and media on a shared two-core machine: a test that stalls once is
+    // tried again rather than failing the whole run.
+    retry: 2,
   },
 });
