@@ -1,17 +1,17 @@
-import { useState, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { z } from 'zod';
-import { errorMessage } from '../../core/api';
 import { formatDate } from '../../core/dates';
 import { roleLabel } from '../../core/frame';
 import { FormField, Panel } from '../../core/kit';
 import { useSession } from '../../core/session';
-import { Input, Skeleton, toast } from '../../core/ui';
+import { Input, Skeleton } from '../../core/ui';
 import { updateProfile } from '../api';
 import { FormAlert } from '../shared/FormAlert';
 import { fullNameField } from '../shared/validation';
 import { EditFormFooter } from './EditFormFooter';
+import { useAccountSave } from './useAccountSave';
 import { accountStatusLabel } from './labels';
 
 export const profileSchema = z.object({
@@ -37,7 +37,7 @@ function text(value: unknown): string {
 
 export function ProfileTab() {
   const { profile, loading, refreshProfile, session } = useSession();
-  const [alert, setAlert] = useState<string | null>(null);
+  const { alert, clearAlert, save } = useAccountSave();
   const loaded: ProfileForm = {
     fullName: text(profile?.fullName),
     phone: text(profile?.phone),
@@ -53,16 +53,10 @@ export function ProfileTab() {
   });
 
   const onSubmit = async ({ fullName, phone }: z.output<typeof profileSchema>) => {
-    setAlert(null);
-    try {
+    await save(async () => {
       await updateProfile(fullName, phone);
       await refreshProfile();
-      toast.success('Đã cập nhật thông tin cá nhân.');
-    } catch (error) {
-      const message = errorMessage(error, 'Không lưu được thay đổi.');
-      setAlert(message);
-      toast.error(message);
-    }
+    }, 'Đã cập nhật thông tin cá nhân.');
   };
 
   const role = session?.user.role;
@@ -102,7 +96,7 @@ export function ProfileTab() {
               saving={isSubmitting}
               onUndo={() => {
                 reset(loaded);
-                setAlert(null);
+                clearAlert();
               }}
             />
           </form>

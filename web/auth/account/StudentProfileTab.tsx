@@ -1,15 +1,15 @@
-import { useState } from 'react';
 import { Controller, useForm, useWatch } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { z } from 'zod';
 import { errorMessage } from '../../core/api';
 import { FormField, Panel, ReloadButton } from '../../core/kit';
-import { Input, toast } from '../../core/ui';
+import { Input } from '../../core/ui';
 import { loadStudentProfile, updateStudentProfile, type StudentProfile } from '../api';
 import { FormAlert } from '../shared/FormAlert';
 import { InstitutionField, isOccupation, OccupationSelect } from '../shared/OccupationFields';
 import { EditFormFooter } from './EditFormFooter';
+import { useAccountSave } from './useAccountSave';
 
 export const studentProfileKey = ['account', 'student-profile'] as const;
 
@@ -31,7 +31,7 @@ export function studentFormOf(profile: StudentProfile | null | undefined): Stude
 
 export function StudentProfileTab() {
   const queryClient = useQueryClient();
-  const [alert, setAlert] = useState<string | null>(null);
+  const { alert, clearAlert, save } = useAccountSave();
   const profile = useQuery({
     queryKey: studentProfileKey,
     queryFn: ({ signal }) => loadStudentProfile(signal),
@@ -51,20 +51,14 @@ export function StudentProfileTab() {
   const occupation = useWatch({ control, name: 'occupation' });
 
   const onSubmit = async (form: z.output<typeof studentSchema>) => {
-    setAlert(null);
-    try {
+    await save(async () => {
       await updateStudentProfile({
         dob: form.dob || null,
         occupation: form.occupation || null,
         institution: form.institution || null,
       });
       await queryClient.invalidateQueries({ queryKey: studentProfileKey });
-      toast.success('Đã cập nhật hồ sơ học viên.');
-    } catch (error) {
-      const message = errorMessage(error, 'Không lưu được thay đổi.');
-      setAlert(message);
-      toast.error(message);
-    }
+    }, 'Đã cập nhật hồ sơ học viên.');
   };
 
   return (
@@ -117,7 +111,7 @@ export function StudentProfileTab() {
           saving={isSubmitting}
           onUndo={() => {
             reset(loaded);
-            setAlert(null);
+            clearAlert();
           }}
         />
       </form>

@@ -1,4 +1,3 @@
-import { useState } from 'react';
 import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
@@ -6,10 +5,11 @@ import { z } from 'zod';
 import { errorMessage } from '../../core/api';
 import { FormField, Panel, ReloadButton } from '../../core/kit';
 import { useSession } from '../../core/session';
-import { Input, Textarea, toast } from '../../core/ui';
+import { Input, Textarea } from '../../core/ui';
 import { loadTeacherProfile, updateTeacherProfile, type TeacherProfileUpdate } from '../api';
 import { FormAlert } from '../shared/FormAlert';
 import { EditFormFooter } from './EditFormFooter';
+import { useAccountSave } from './useAccountSave';
 
 export const teacherProfileKey = ['account', 'teacher-profile'] as const;
 
@@ -40,7 +40,7 @@ export function TeacherProfileTab() {
   const { session } = useSession();
   const userId = session?.user.id ?? '';
   const queryClient = useQueryClient();
-  const [alert, setAlert] = useState<string | null>(null);
+  const { alert, clearAlert, save } = useAccountSave();
   const profile = useQuery({
     queryKey: teacherProfileKey,
     queryFn: ({ signal }) => loadTeacherProfile(userId, signal),
@@ -64,16 +64,10 @@ export function TeacherProfileTab() {
   });
 
   const onSubmit = async (form: z.output<typeof teacherSchema>) => {
-    setAlert(null);
-    try {
+    await save(async () => {
       await updateTeacherProfile(teacherUpdate(form));
       await queryClient.invalidateQueries({ queryKey: teacherProfileKey });
-      toast.success('Đã cập nhật hồ sơ giảng viên.');
-    } catch (error) {
-      const message = errorMessage(error, 'Không lưu được thay đổi.');
-      setAlert(message);
-      toast.error(message);
-    }
+    }, 'Đã cập nhật hồ sơ giảng viên.');
   };
 
   return (
@@ -113,7 +107,7 @@ export function TeacherProfileTab() {
           saving={isSubmitting}
           onUndo={() => {
             reset(loaded);
-            setAlert(null);
+            clearAlert();
           }}
         />
       </form>
