@@ -11,7 +11,7 @@ PROFILE     ?= development
 JOBS        ?= 2
 NPX         := npx --no-install
 
-.PHONY: help deps web web-dev shell run dev-service test lint test-web test-dev-service test-shell test-e2e test-e2e-shell clang-tidy bench clean
+.PHONY: help deps web web-dev shell run dev-service test lint test-web test-dev-service test-shell test-e2e e2e-web-run test-e2e-shell e2e-shell-run clang-tidy bench clean
 
 help:
 	@echo "make run          install what is missing, build, start the stand-in service, open the window"
@@ -67,15 +67,25 @@ test-shell: shell clang-tidy
 clang-tidy:
 	@scripts/clang-tidy.sh $(SHELL_BUILD)
 
-test-e2e: web
-	$(NPX) vitest run --config e2e/web/vitest.config.ts
+# The end-to-end layers share fixed loopback ports (the stand-in on 3006, its CDN on
+# 3443) and web/dist: concurrent runs on one machine wait for each other.
+E2E_LOCK := flock /tmp/lumora-e2e.lock
+
+test-e2e:
+	$(E2E_LOCK) $(MAKE) --no-print-directory web e2e-web-run
+
+e2e-web-run:
+	$(NPX) vitest run --config e2e/web/vitest.config.ts $(E2E_FILES)
 
 # Without a session bus, each shell would autolaunch one tied to the test
 # display; once the first shell exits, the next one finds a dead bus there and
 # never opens its window. The tests need no bus (the vault then answers that it
 # is unavailable), so they run without one unless the caller has a real bus.
-test-e2e-shell: shell
-	DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-disabled:} $(NPX) vitest run --config e2e/shell/vitest.config.ts
+test-e2e-shell:
+	$(E2E_LOCK) $(MAKE) --no-print-directory shell e2e-shell-run
+
+e2e-shell-run:
+	DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-disabled:} $(NPX) vitest run --config e2e/shell/vitest.config.ts $(E2E_FILES)
 
 # ---- benchmarks --------------------------------------------------------
 
