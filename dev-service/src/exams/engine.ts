@@ -346,7 +346,7 @@ export class ExamEngine {
     return {
       id: schedule.id,
       testId: schedule.testId,
-      testName: test?.name ?? null,
+      testName: test?.name ?? '',
       type: schedule.type,
       startAt: schedule.startAt === null ? null : iso(schedule.startAt),
       endAt: schedule.endAt === null ? null : iso(schedule.endAt),

@@ -6,9 +6,10 @@ import { parseInput } from '../http/body.js';
 import { envelope } from '../http/envelope.js';
 import { conflict, notFound, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
+import { route } from '../http/contract.js';
+import { mySchedules, scheduleById } from '../../../web/core/contract/exams.js';
 import { newId } from '../security/tokens.js';
 
-const listQuery = z.object({ limit: z.coerce.number().int().min(1).max(100).default(100) });
 const answerBody = z.object({
   questionId: z.string().min(1),
   selectedKeys: z.array(z.string().min(1).max(20)).max(50),
@@ -31,21 +32,16 @@ export function registerExamRoutes(
   const inOrg = { preHandler: [guards.authenticate, guards.requireOrgContext] };
   const staff = { preHandler: [guards.authenticate, guards.requireOrgRole('admin', 'teacher')] };
 
-  api.get('/me/exam-schedules', inOrg, async (request) => {
-    const { limit } = parseInput(listQuery, request.query);
-    const caller = orgCallerOf(request);
-    return envelope(
-      engine
-        .schedulesOf(caller)
-        .slice(0, limit)
-        .map((s) => engine.scheduleView(s)),
-    );
-  });
+  route(api, mySchedules, inOrg.preHandler, ({ request, query }) =>
+    engine
+      .schedulesOf(orgCallerOf(request))
+      .slice(0, query.limit)
+      .map((s) => engine.scheduleView(s)),
+  );
 
-  api.get<IdParams>('/exam-schedules/:id', inOrg, async (request) => {
-    const caller = orgCallerOf(request);
-    return envelope(engine.scheduleView(engine.visibleSchedule(caller, request.params.id)));
-  });
+  route(api, scheduleById, inOrg.preHandler, ({ request, params }) =>
+    engine.scheduleView(engine.visibleSchedule(orgCallerOf(request), params.scheduleId as string)),
+  );
 
   // The running attempt, else the latest finished one, else null.
   api.get<IdParams>('/exam-schedules/:id/attempts/me', inOrg, async (request) => {

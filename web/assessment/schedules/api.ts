@@ -1,16 +1,15 @@
-import { request } from '../../core/api';
+import { call, request } from '../../core/api';
+import { mySchedules, scheduleById } from '../../core/contract/exams';
 import { servicePath } from '../../core/paths';
 import type { AnswerPayload } from '../model/answers';
 import type { AttemptResult, AttemptSheet, ExamAttempt, ExamSchedule } from './types';
 
 export function fetchMySchedules(signal?: AbortSignal): Promise<ExamSchedule[]> {
-  return request<ExamSchedule[]>('/me/exam-schedules?limit=100', { signal });
+  return call(mySchedules, { query: { limit: 100 }, signal });
 }
 
 export function fetchSchedule(scheduleId: string, signal?: AbortSignal): Promise<ExamSchedule> {
-  return request<ExamSchedule>(servicePath('/exam-schedules/{scheduleId}', { scheduleId }), {
-    signal,
-  });
+  return call(scheduleById, { params: { scheduleId }, signal });
 }
 
 /** The learner's sheet for a schedule; null when there is none. */

@@ -1,17 +1,7 @@
 import type { AttemptStatus } from '../model/format';
 import type { AttemptQuestion, ReviewedQuestion } from '../model/types';
 
-export interface ExamSchedule {
-  id: string;
-  testName: string;
-  /** Null: open from the start. */
-  startAt: string | null;
-  /** Null: no end. */
-  endAt: string | null;
-  /** Null: unlimited. */
-  durationMin: number | null;
-  attemptLimit: number;
-}
+export type { ExamSchedule } from '../../core/contract/exams';
 
 export interface ExamAttempt {
   id: string;

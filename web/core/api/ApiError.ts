@@ -1,4 +1,5 @@
 export const NETWORK_ERROR_MESSAGE = 'Không thể kết nối tới máy chủ. Vui lòng thử lại.';
+export const INVALID_ANSWER_MESSAGE = 'Máy chủ trả lời không đúng định dạng. Vui lòng thử lại sau.';
 
 export interface ApiErrorInit {
   statusCode: number;
@@ -26,6 +27,18 @@ export class ApiError extends Error {
 
   static network(): ApiError {
     return new ApiError({ statusCode: 0, error: 'NetworkError', message: NETWORK_ERROR_MESSAGE });
+  }
+
+  /**
+   * A success status whose body the client cannot use: HTML from a captive portal or a proxy,
+   * an empty or cut-off body, or a record of the wrong shape.
+   */
+  static invalidAnswer(status: number): ApiError {
+    return new ApiError({
+      statusCode: status,
+      error: 'InvalidAnswer',
+      message: INVALID_ANSWER_MESSAGE,
+    });
   }
 
   /** Builds the error of a non-2xx answer from its (possibly absent) JSON body. */

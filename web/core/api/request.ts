@@ -53,8 +53,17 @@ async function exchange(path: string, options: RequestOptions): Promise<Response
   return response;
 }
 
-/** Calls the service and returns the `data` member of its JSON envelope. */
-export async function request<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
+/** A success answer: its status and its JSON body (undefined when empty or not JSON). */
+export interface ServiceAnswer {
+  status: number;
+  body: unknown;
+}
+
+/** Calls the service; a non-2xx answer or a transport failure throws `ApiError`. */
+export async function requestAnswer(
+  path: string,
+  options: RequestOptions = {},
+): Promise<ServiceAnswer> {
   let response: Response;
   let body: unknown;
   try {
@@ -65,6 +74,15 @@ export async function request<T = unknown>(path: string, options: RequestOptions
     throw ApiError.network();
   }
   if (!response.ok) throw ApiError.fromResponse(response.status, body);
+  return { status: response.status, body };
+}
+
+/**
+ * Calls the service and returns the `data` member of its JSON envelope, unchecked. New code uses
+ * `call` with a contract declaration, which checks the answer's shape.
+ */
+export async function request<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
+  const { body } = await requestAnswer(path, options);
   if (body && typeof body === 'object') return (body as { data?: T }).data as T;
   return undefined as T;
 }
