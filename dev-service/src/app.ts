@@ -16,6 +16,7 @@ import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerExamRoutes } from './routes/exams.js';
+import { registerTestRoutes } from './routes/tests.js';
 import { ExamEngine } from './exams/engine.js';
 import { seedExams } from './exams/seed.js';
 import { registerAuthRoutes } from './routes/auth.js';
@@ -118,6 +119,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerMediaRoutes(api, ctx, guards, learner);
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
+      registerTestRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
     },
     { prefix: API_PREFIX },

@@ -432,4 +432,18 @@ export function seedExams(db: Database, now: number): void {
     score: failed.scoreRaw!,
     submittedAt: failed.submittedAt!,
   });
+
+  // A draft in the second organization, where some teachers may only read.
+  const saoMaiTest = testId(++testCount);
+  exams.tests.set(saoMaiTest, {
+    id: saoMaiTest,
+    orgId: ORG_IDS.saoMai,
+    name: 'Kiểm tra đầu vào kỹ sư thiết kế',
+    type: 'entrance',
+    description: 'Kiến thức nền về mạch số và Verilog.',
+    status: 'draft',
+    questions: [],
+    parts: [],
+    updatedAt: now - 3 * DAY,
+  });
 }
