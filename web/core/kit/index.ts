@@ -28,3 +28,10 @@ export {
   type IconLike,
 } from './panels';
 export { useDebouncedValue } from './useDebouncedValue';
+export {
+  ReorderList,
+  REORDER_HANDLE_ATTR,
+  type ReorderItem,
+  type ReorderListProps,
+  type ReorderRowState,
+} from './ReorderList';
