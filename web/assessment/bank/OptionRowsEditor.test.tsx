@@ -118,7 +118,7 @@ describe('OptionRowsEditor answer sets', () => {
       );
     }
     await user.click(screen.getByRole('button', { name: 'check' }));
-    if ('message' in expected) {
+    if ('message' in expected && expected.message) {
       expect(screen.getByRole('alert')).toHaveTextContent(expected.message);
       // Any edit clears the message.
       await user.type(contents()[0]!, '.');
