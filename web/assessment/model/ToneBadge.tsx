@@ -12,7 +12,7 @@ const VARIANT = {
 
 export function ToneBadge({ badge, className }: { badge: ToneBadgeRecord; className?: string }) {
   return (
-    <Badge variant={VARIANT[badge.tone]} className={className}>
+    <Badge variant={VARIANT[badge.tone]} data-tone={badge.tone} className={className}>
       {badge.label}
     </Badge>
   );

@@ -18,6 +18,7 @@ import {
   toast,
 } from '../../core/ui';
 import type { ItemLock } from '../../learning/model/types';
+import { ToneBadge } from '../model/ToneBadge';
 import {
   quizAccessKey,
   quizView,
@@ -170,7 +171,7 @@ function QuizBody({ access, lock, now, retake, note, setNote, sending, onRequest
     case 'open':
       return (
         <>
-          <Badge variant="success">Đang trong thời gian làm bài</Badge>
+          <ToneBadge badge={{ label: 'Đang trong thời gian làm bài', tone: 'success' }} />
           <p>Còn {view.remaining} để bắt đầu bài kiểm tra.</p>
           <p>
             {access.durationMin
@@ -194,7 +195,7 @@ function QuizBody({ access, lock, now, retake, note, setNote, sending, onRequest
     case 'awaiting':
       return (
         <>
-          <Badge variant="secondary">Đang chờ giảng viên duyệt</Badge>
+          <ToneBadge badge={{ label: 'Đang chờ giảng viên duyệt', tone: 'info' }} />
           <p>Yêu cầu làm lại đang chờ giảng viên duyệt. Bạn sẽ nhận thông báo khi có kết quả.</p>
           {access.studentNote && <p className="italic">“{access.studentNote}”</p>}
         </>

@@ -185,7 +185,9 @@ export function ResultScreen() {
             <Button variant="outline" onClick={() => setRequestKind('answers')}>
               Yêu cầu xem đáp án chi tiết
             </Button>
-            {!quizAccess && (
+            {/* Offered only once the quiz-access read has settled: until then the attempt may
+                still turn out to belong to an in-course quiz, which has its own panel. */}
+            {!quiz.isPending && !quizAccess && (
               <Button variant="outline" onClick={() => setRequestKind('retake')}>
                 Yêu cầu làm lại bài tập
               </Button>

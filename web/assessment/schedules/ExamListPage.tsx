@@ -23,6 +23,7 @@ import {
   bannerLine,
   BANNER_TICK_MS,
   countdownTiles,
+  durationText,
   ENDED_PAGE_SIZE,
   groupSchedules,
   LIST_CLOCK_MS,
@@ -240,7 +241,7 @@ function ScheduleRow({
         <p className="font-medium">{schedule.testName}</p>
         <div className="flex flex-wrap items-center gap-x-3 gap-y-1 text-sm text-muted-foreground">
           <span>{windowText(schedule)}</span>
-          {schedule.durationMin != null && <span>{schedule.durationMin} phút</span>}
+          {durationText(schedule.durationMin) && <span>{durationText(schedule.durationMin)}</span>}
           {schedule.attemptLimit > 1 && <span>Tối đa {schedule.attemptLimit} lượt</span>}
           {statusBadge && (
             <ToneBadge

@@ -3,6 +3,7 @@ import { errorMessage } from '../../core/api';
 import { ErrorPanel, LoadingPanel, Panel } from '../../core/kit';
 import { Badge } from '../../core/ui';
 import {
+  durationText,
   examScheduleState,
   widgetCountdown,
   widgetEntries,
@@ -70,8 +71,8 @@ export function LearnerExamsWidget() {
                 {kind === 'open' ? (
                   <Badge variant="success">Làm ngay</Badge>
                 ) : (
-                  schedule.durationMin != null && (
-                    <Badge variant="outline">{schedule.durationMin} phút</Badge>
+                  durationText(schedule.durationMin) && (
+                    <Badge variant="outline">{durationText(schedule.durationMin)}</Badge>
                   )
                 )}
               </Link>

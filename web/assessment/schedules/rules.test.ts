@@ -1,9 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import {
+  bannerLine,
   countdownTiles,
+  durationText,
   examScheduleState,
   groupSchedules,
   rowActions,
+  startConfirmText,
   widgetCountdown,
   widgetEntries,
   windowText,
@@ -184,5 +187,19 @@ describe('home widget', () => {
       return { settled: true, failed: false, status: null };
     });
     expect(asked).toEqual(['s0', 's1', 's2', 's3', 's4']);
+  });
+});
+
+describe('durations', () => {
+  it.each([
+    [45, '45 phút', 'làm trong 45 phút', '. Thời gian 45 phút bắt đầu tính ngay'],
+    [null, null, 'không giới hạn thời lượng', '. Bài này không giới hạn thời lượng.'],
+    // The exam timer sets no deadline for 0 minutes: the list must not promise "0 phút".
+    [0, null, 'không giới hạn thời lượng', '. Bài này không giới hạn thời lượng.'],
+  ])('%s minutes read %s in the row', (durationMin, row, banner, confirm) => {
+    const s = schedule('s', { durationMin, startAt: at(60), testName: 'Giữa kỳ' });
+    expect(durationText(durationMin)).toBe(row);
+    expect(bannerLine(s)).toContain(banner);
+    expect(startConfirmText(s)).toContain(`"Giữa kỳ"${confirm}`);
   });
 });

@@ -25,6 +25,20 @@ export function examScheduleState(
   return 'ongoing';
 }
 
+/**
+ * The minutes an attempt may last, or null when it is unlimited. A duration of 0 limits
+ * nothing: the list, the start confirmation and the exam timer all read it as unlimited.
+ */
+export function durationLimit(durationMin: number | null | undefined): number | null {
+  return durationMin != null && durationMin > 0 ? durationMin : null;
+}
+
+/** "45 phút", or null for an unlimited duration (the list then shows nothing). */
+export function durationText(durationMin: number | null | undefined): string | null {
+  const minutes = durationLimit(durationMin);
+  return minutes === null ? null : `${minutes} phút`;
+}
+
 /** A date as the list shows it; nothing for a missing or unreadable one. */
 export function scheduleDate(value: string | null | undefined): string {
   return instant(value) === null ? '' : formatDateTime(value);
@@ -73,10 +87,8 @@ export function countdownTiles(startAt: string | null, now: Date): CountdownTile
 }
 
 export function bannerLine(schedule: Pick<ExamSchedule, 'startAt' | 'durationMin'>): string {
-  const length =
-    schedule.durationMin != null
-      ? `làm trong ${schedule.durationMin} phút`
-      : 'không giới hạn thời lượng';
+  const minutes = durationLimit(schedule.durationMin);
+  const length = minutes !== null ? `làm trong ${minutes} phút` : 'không giới hạn thời lượng';
   return `${scheduleDate(schedule.startAt)} · ${length}`;
 }
 
@@ -130,9 +142,10 @@ export function rowActions(
 }
 
 export function startConfirmText(schedule: Pick<ExamSchedule, 'testName' | 'durationMin'>): string {
+  const minutes = durationLimit(schedule.durationMin);
   const tail =
-    schedule.durationMin != null
-      ? `. Thời gian ${schedule.durationMin} phút bắt đầu tính ngay khi vào bài và không dừng lại khi bạn rời khỏi trang.`
+    minutes !== null
+      ? `. Thời gian ${minutes} phút bắt đầu tính ngay khi vào bài và không dừng lại khi bạn rời khỏi trang.`
       : '. Bài này không giới hạn thời lượng.';
   return `Bạn sắp vào bài "${schedule.testName}"${tail}`;
 }

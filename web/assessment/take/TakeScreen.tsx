@@ -31,7 +31,13 @@ import {
 } from '../schedules';
 import { SaveQueue } from './saveQueue';
 import { submitAttempt, type SubmitOutcome } from './submit';
-import { ALERT_BELOW_SECONDS, attemptDeadline, formatCountdown, secondsLeft } from './timer';
+import {
+  ALERT_BELOW_SECONDS,
+  attemptDeadline,
+  formatCountdown,
+  isTimeUp,
+  secondsLeft,
+} from './timer';
 
 /** Typing pause after which a text answer is saved. */
 export const TYPING_PAUSE_MS = 800;
@@ -210,7 +216,7 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
     const tick = () => {
       const current = Date.now();
       setNow(current);
-      if (secondsLeft(deadline, current) > 0 || timeUpStopped.current) return;
+      if (!isTimeUp(deadline, current) || timeUpStopped.current) return;
       void runSubmit(true).then((outcome) => {
         if (!outcome || outcome.kind === 'done') return;
         if (outcome.kind === 'retry') {

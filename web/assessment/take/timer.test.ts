@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { ALERT_BELOW_SECONDS, attemptDeadline, formatCountdown, secondsLeft } from './timer';
+import {
+  ALERT_BELOW_SECONDS,
+  attemptDeadline,
+  formatCountdown,
+  isTimeUp,
+  secondsLeft,
+} from './timer';
 
 describe('exam countdown', () => {
   it.each([
@@ -46,5 +52,15 @@ describe('exam countdown', () => {
     const deadline = at('2026-03-01T08:20:00Z');
     expect(secondsLeft(deadline, at('2026-03-01T08:00:00Z'))).toBe(1200);
     expect(secondsLeft(deadline, deadline + 2400)).toBe(-2);
+  });
+
+  it.each([
+    ['half a second before', -500, false],
+    ['0.4 s before, when the timer already reads 0s', -400, false],
+    ['at the deadline', 0, true],
+    ['after it', 1, true],
+  ])('time is up %s: %s', (_name, offset, up) => {
+    const deadline = at('2026-03-01T08:20:00Z');
+    expect(isTimeUp(deadline, deadline + offset)).toBe(up);
   });
 });

@@ -1,5 +1,6 @@
 import { parseIsoDate } from './dates';
 import { compactDuration } from '../../learning/model/format';
+import { durationLimit } from '../schedules/rules';
 
 /** Below this many seconds the countdown takes the alert style. */
 export const ALERT_BELOW_SECONDS = 300;
@@ -15,14 +16,22 @@ export function attemptDeadline(
 ): number | null {
   const candidates: number[] = [];
   const start = parseIsoDate(startedAt);
-  if (start !== null && durationMin && durationMin > 0)
-    candidates.push(start + durationMin * 60_000);
+  const minutes = durationLimit(durationMin);
+  if (start !== null && minutes !== null) candidates.push(start + minutes * 60_000);
   const end = parseIsoDate(endAt);
   if (end !== null) candidates.push(end);
   return candidates.length ? Math.min(...candidates) : null;
 }
 
-/** Seconds left until the deadline, rounded; may be negative once it passed. */
+/**
+ * Whether the deadline has come. Decided on the exact time, not on the rounded seconds shown:
+ * 0.4 s before the deadline the timer already reads 0s, but the time is not up yet.
+ */
+export function isTimeUp(deadline: number, now: number): boolean {
+  return now >= deadline;
+}
+
+/** Seconds left until the deadline, rounded for display; may be negative once it passed. */
 export function secondsLeft(deadline: number, now: number): number {
   return Math.round((deadline - now) / 1000);
 }
