@@ -174,6 +174,17 @@ describe('exam taking', () => {
       }
     });
     await page.getByText('Chưa lưu được câu trả lời. Đang tự thử lại…').waitFor();
+    // The failure toast speaks in the page's typeface, in a column wider than the library's.
+    const toast = page.locator('[data-sonner-toast]').first();
+    await toast.waitFor();
+    const look = await toast.evaluate((el) => ({
+      font: getComputedStyle(el).fontFamily,
+      page: getComputedStyle(document.body).fontFamily,
+      width: el.getBoundingClientRect().width,
+    }));
+    expect(look.font).toBe(look.page);
+    expect(look.font).toContain('Inter');
+    expect(look.width).toBeGreaterThan(400);
     // Background retries carry the answers through once the switch turns off.
     await page
       .getByText('Chưa lưu được câu trả lời. Đang tự thử lại…')

@@ -13,6 +13,10 @@ export function Toaster(props: ComponentProps<typeof Sonner>) {
       closeButton
       style={
         {
+          // The library brings its own system font stack and a 356 px column, in which
+          // Vietnamese messages wrap after a few words; toasts speak in the page's typeface.
+          fontFamily: 'var(--font-sans)',
+          '--width': 'min(28rem, calc(100vw - 2rem))',
           '--normal-bg': 'var(--popover)',
           '--normal-text': 'var(--popover-foreground)',
           '--normal-border': 'var(--border)',
