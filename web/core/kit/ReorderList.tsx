@@ -86,15 +86,16 @@ export function nearestSlot(slots: readonly Slot[], centre: number): number {
 /** The order after moving the id at `from` to `to`. */
 export function moveId(ids: readonly string[], from: number, to: number): string[] {
   const next = ids.slice();
-  const [moved] = next.splice(from, 1);
-  next.splice(to, 0, moved);
+  const moved = next.splice(from, 1);
+  next.splice(to, 0, ...moved);
   return next;
 }
 
 /** Vertical shift of the row at `index` while the row at `from` is shown at `to`. */
 export function rowShift(slots: readonly Slot[], index: number, from: number, to: number): number {
-  if (from < to && index > from && index <= to) return -(slots[index].top - slots[index - 1].top);
-  if (to < from && index >= to && index < from) return slots[index + 1].top - slots[index].top;
+  const top = (at: number) => slots[at]?.top ?? 0;
+  if (from < to && index > from && index <= to) return -(top(index) - top(index - 1));
+  if (to < from && index >= to && index < from) return top(index + 1) - top(index);
   return 0;
 }
 
@@ -202,7 +203,7 @@ export function ReorderList<T extends ReorderItem>({
     const drag = pointer.current;
     if (!drag || event.pointerId !== drag.pointerId) return;
     const offset = event.clientY - drag.startY;
-    const origin = drag.slots[drag.from];
+    const origin = drag.slots[drag.from] ?? { top: 0, height: 0 };
     const to = nearestSlot(drag.slots, origin.top + origin.height / 2 + offset);
     setView((current) =>
       current && current.offset === offset && current.to === to ? current : { ...drag, to, offset },
