@@ -1,3 +1,4 @@
+import { endEverySession } from '../session/endSessions';
 import { sessionStore } from '../session/SessionStore';
 import { soleWorkspace } from '../session/spaces';
 import { ApiError } from './ApiError';
@@ -43,7 +44,8 @@ async function exchange(path: string, options: RequestOptions): Promise<Response
   if (response.status === 401 && automatic) {
     const fresh = await refreshAccessToken();
     if (fresh) response = await send(path, options, fresh);
-    else sessionStore.clear();
+    // The sign-in is over: the student view's stashed staff session ends with it.
+    else void endEverySession();
   }
 
   if (response.status === 403 && automatic && token) {

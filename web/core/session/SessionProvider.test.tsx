@@ -147,6 +147,38 @@ describe('SessionProvider', () => {
     expect(deletes).toEqual([{ auth: 'Bearer old-access', body: { refreshToken: 'refresh-1' } }]);
   });
 
+  it('signing out in the student view ends the staff session too and leaves no student view behind', async () => {
+    sessionStore.set(teacher);
+    sessionStore.setSpace({ mode: 'workspace', orgId: 'x' });
+    const student = session({ accessToken: 'student-access', refreshToken: 'student-refresh' });
+    sessionStore.enterLinkedStudent(student);
+    const deletes: string[] = [];
+    server.use(
+      http.delete(`${API}/auth/sessions/current`, async ({ request }) => {
+        const { refreshToken } = (await request.json()) as { refreshToken: string };
+        deletes.push(`${request.headers.get('Authorization')} ${refreshToken}`);
+        return HttpResponse.json({ data: null });
+      }),
+    );
+    const page = startPage();
+    const viewing = renderHook(() => useIsViewingAsStudent());
+    expect(viewing.result.current).toBe(true);
+
+    await act(() => page.ctx().signOut());
+    expect(deletes.sort()).toEqual([
+      'Bearer old-access refresh-1',
+      'Bearer student-access student-refresh',
+    ]);
+    expect(viewing.result.current).toBe(false);
+
+    // The next person at this machine: no banner, and nothing to go back to.
+    const next = session({ accessToken: 'next-access', user: user({ id: 'u2' }) });
+    act(() => page.ctx().signIn(next));
+    expect(viewing.result.current).toBe(false);
+    await act(() => page.ctx().exitStudentView());
+    expect(sessionStore.get()).toEqual(next);
+  });
+
   it('creates the linked student account on 404 and comes back to the own session on exit', async () => {
     sessionStore.set(teacher);
     sessionStore.setSpace({ mode: 'workspace', orgId: 'x' });

@@ -4,7 +4,6 @@ import { toast } from 'sonner';
 import { ApiError } from '../api/ApiError';
 import { refreshAccessToken } from '../api/tokenRefresh';
 import { errorMessage } from '../api/translate';
-import { removeKey } from '../storage';
 import { SessionContext, type SessionContextValue } from './context';
 import { useStoredSession } from './hooks';
 import {
@@ -14,7 +13,8 @@ import {
   switchContext,
   switchToLinkedStudent,
 } from './service';
-import { REAL_SESSION_KEY, REAL_SPACE_KEY, sessionStore } from './SessionStore';
+import { endEverySession } from './endSessions';
+import { sessionStore } from './SessionStore';
 import {
   currentSpaceKey,
   firstSpace,
@@ -121,17 +121,12 @@ export function SessionProvider({ children, navigate = historyNavigate }: Props)
     sessionStore.setSpace(firstSpace(normalised.user));
   }, []);
 
+  // In the student view this also ends the staff member's own session, locally and on the
+  // service, so nothing of it is left to the next person at this machine.
   const signOut = useCallback(async () => {
-    const previous = sessionStore.get();
-    sessionStore.clear();
-    sessionStore.clearSpace();
-    // A student view left open must not survive into the next person's session.
-    removeKey(REAL_SESSION_KEY);
-    removeKey(REAL_SPACE_KEY);
+    const ending = endEverySession();
     setLoaded({ key: null, profile: null });
-    if (previous) {
-      await signOutOnService(previous.accessToken, previous.refreshToken).catch(() => undefined);
-    }
+    await ending;
   }, []);
 
   const refreshProfile = useCallback(async () => {

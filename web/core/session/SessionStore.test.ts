@@ -99,6 +99,52 @@ describe('SessionStore', () => {
       expect(store.get()).toEqual(student);
     });
 
+    it('ends the student and the stashed own session together, leaving nothing behind', () => {
+      const store = new SessionStore();
+      store.set(session());
+      store.setSpace({ mode: 'workspace', orgId: 'x' });
+      store.enterLinkedStudent(student);
+      let notified = 0;
+      store.subscribe(() => notified++);
+
+      expect(store.endAll()).toEqual([student, session()]);
+      expect(notified).toBe(1);
+      for (const reader of [store, new SessionStore()]) {
+        expect(reader.get()).toBeNull();
+        expect(reader.getSpace()).toBeNull();
+        expect(reader.hasStashedRealSession()).toBe(false);
+      }
+      for (const key of [SESSION_KEY, SPACE_KEY, REAL_SESSION_KEY, REAL_SPACE_KEY]) {
+        expect(window.localStorage.getItem(key), key).toBeNull();
+      }
+
+      // The next person signs in: no student view, and leaving it brings nobody back.
+      const next = session({ accessToken: 'next-access', user: user({ id: 'u2' }) });
+      store.set(next);
+      store.exitLinkedStudent();
+      expect(store.hasStashedRealSession()).toBe(false);
+      expect(store.get()).toEqual(next);
+    });
+
+    it('ends only the own session outside the student view', () => {
+      const store = new SessionStore();
+      store.set(session());
+      expect(store.endAll()).toEqual([session()]);
+      expect(store.endAll()).toEqual([]);
+    });
+
+    it('drops at start a stash whose student session is already gone', () => {
+      window.localStorage.setItem(REAL_SESSION_KEY, JSON.stringify(session()));
+      window.localStorage.setItem(REAL_SPACE_KEY, JSON.stringify({ mode: 'workspace' }));
+      const store = new SessionStore();
+      expect(store.hasStashedRealSession()).toBe(false);
+      expect(window.localStorage.getItem(REAL_SESSION_KEY)).toBeNull();
+      expect(window.localStorage.getItem(REAL_SPACE_KEY)).toBeNull();
+      store.set(session({ accessToken: 'next-access' }));
+      store.exitLinkedStudent();
+      expect(store.get()?.accessToken).toBe('next-access');
+    });
+
     it('does nothing on exit without a stash', () => {
       const store = new SessionStore();
       store.set(student);

@@ -37,6 +37,9 @@ export class SessionStore {
     const space = readJson<unknown>(SPACE_KEY);
     this.space = isSpace(space) ? space : null;
     this.viewingAsStudent = isSession(readJson<unknown>(REAL_SESSION_KEY));
+    // A stash without a current session is what an ended student view left behind (earlier
+    // versions ended only the student's session): it must not reach the next person.
+    if (!this.session) this.dropStash();
   }
 
   get(): Session | null {
@@ -82,6 +85,31 @@ export class SessionStore {
 
   clear(): void {
     this.set(null);
+  }
+
+  /**
+   * Ends everything signed in on this page at once: the current session, the space, and, in the
+   * student view, the staff member's stashed own session and space. Answers the sessions that
+   * were ended, current first, so the caller can end them on the service too.
+   */
+  endAll(): Session[] {
+    const ended: Session[] = [];
+    if (this.session) ended.push(this.session);
+    const real = readJson<unknown>(REAL_SESSION_KEY);
+    if (isSession(real) && real.accessToken !== this.session?.accessToken) ended.push(real);
+    this.session = null;
+    removeKey(SESSION_KEY);
+    this.space = null;
+    removeKey(SPACE_KEY);
+    this.dropStash();
+    this.notify();
+    return ended;
+  }
+
+  private dropStash(): void {
+    removeKey(REAL_SESSION_KEY);
+    removeKey(REAL_SPACE_KEY);
+    this.viewingAsStudent = false;
   }
 
   getSpace(): Space | null {
