@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import { Clock, Flag, WifiOff } from 'lucide-react';
+import { ArrowLeft, Clock, Flag, WifiOff } from 'lucide-react';
 import { useLocation, useNavigate, useParams } from 'react-router';
 import { errorMessage } from '../../core/api';
 import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
-import { Button, Skeleton, cn, toast } from '../../core/ui';
+import { Button, Skeleton, Spinner, cn, toast } from '../../core/ui';
 import { CaptureProtectionScope } from '../../learning/player/CaptureProtectionScope';
 import {
   AnswerArea,
@@ -38,6 +38,8 @@ import {
   isTimeUp,
   secondsLeft,
 } from './timer';
+
+const EXAM_LIST_PATH = '/exams';
 
 /** Typing pause after which a text answer is saved. */
 export const TYPING_PAUSE_MS = 800;
@@ -129,7 +131,7 @@ function TakeEntry({ scheduleId }: { scheduleId: string }) {
         <Button
           variant="ghost"
           size="sm"
-          onClick={() => void navigate('/exams', { replace: true })}
+          onClick={() => void navigate(EXAM_LIST_PATH, { replace: true })}
         >
           Quay lại danh sách ca thi
         </Button>
@@ -246,14 +248,14 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
     if (!blocked) return;
     let live = true;
     void queue.flush().then((saved) => {
-      if (!live) return;
-      if (saved) proceed();
-      else setLeaveStuck(true);
+      // Once everything is saved the guard turns off and lets the held move go by itself;
+      // letting it go here as well would release it twice.
+      if (live && !saved) setLeaveStuck(true);
     });
     return () => {
       live = false;
     };
-  }, [blocked, proceed, queue]);
+  }, [blocked, queue]);
 
   const question = questions[index]!;
   const answer = answers[question.questionId]!;
@@ -290,6 +292,18 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
   return (
     <>
       <header className="sticky top-0 z-10 flex items-center gap-4 border-b bg-background px-4 py-3">
+        {/* Leaving saves what is queued first (the guard below); the attempt and its timer go
+            on, as the start confirmation warned, and the list leads back to it. */}
+        <Button
+          variant="ghost"
+          size="sm"
+          className="shrink-0 text-muted-foreground"
+          disabled={submitting || blocked}
+          onClick={() => void navigate(EXAM_LIST_PATH)}
+        >
+          {blocked && !leaveStuck ? <Spinner /> : <ArrowLeft aria-hidden="true" />}
+          Về danh sách bài thi
+        </Button>
         <div className="min-w-0 flex-1">
           <h1 className="truncate font-semibold">{schedule.testName || 'Bài thi'}</h1>
           <p className="text-xs text-muted-foreground">{questions.length} câu hỏi</p>

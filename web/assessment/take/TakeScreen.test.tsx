@@ -1,0 +1,116 @@
+import { describe, expect, it } from 'vitest';
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { http, HttpResponse } from 'msw';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { createMemoryRouter, RouterProvider } from 'react-router';
+import { API, server } from '../../test/server';
+import type { AttemptQuestion } from '../model';
+import { TakeScreen } from './TakeScreen';
+
+const essay = (over: Partial<AttemptQuestion> = {}): AttemptQuestion => ({
+  questionId: 'q1',
+  type: 'essay',
+  content: 'Trình bày máy trạng thái Moore.',
+  media: [],
+  options: [],
+  answerJson: null,
+  ...over,
+});
+
+/**
+ * The take screen of a running attempt of `scheduleId` (one entry per schedule id is kept
+ * between renders, so each test takes its own), with the exam list behind it.
+ */
+function renderTake(
+  scheduleId: string,
+  {
+    questions = [essay()],
+    saveStatus = 200,
+  }: { questions?: AttemptQuestion[]; saveStatus?: number } = {},
+) {
+  const saved: unknown[] = [];
+  server.use(
+    http.get(`${API}/exam-schedules/${scheduleId}`, () =>
+      HttpResponse.json({
+        data: {
+          id: scheduleId,
+          testName: 'Bài thi thử',
+          startAt: null,
+          endAt: null,
+          durationMin: 45,
+          attemptLimit: 1,
+        },
+      }),
+    ),
+    http.get(`${API}/exam-schedules/${scheduleId}/attempts/me`, () =>
+      HttpResponse.json({
+        data: {
+          attempt: {
+            id: `a-${scheduleId}`,
+            scheduleId,
+            studentId: 'u1',
+            status: 'in_progress',
+            startedAt: new Date().toISOString(),
+            submittedAt: null,
+            scoreRaw: null,
+            scorePercent: null,
+            passed: null,
+          },
+          questions,
+        },
+      }),
+    ),
+    http.put(`${API}/exam-attempts/a-${scheduleId}/answers`, async ({ request }) => {
+      saved.push(await request.json());
+      return saveStatus === 200
+        ? HttpResponse.json({ data: null })
+        : HttpResponse.json(
+            { statusCode: saveStatus, error: 'Service Unavailable', message: 'Unavailable' },
+            { status: saveStatus },
+          );
+    }),
+  );
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const router = createMemoryRouter(
+    [
+      { path: '/exams', element: <h1>Bài thi của tôi</h1> },
+      { path: '/exams/:scheduleId/take', element: <TakeScreen /> },
+    ],
+    { initialEntries: ['/exams', `/exams/${scheduleId}/take`], initialIndex: 1 },
+  );
+  render(
+    <QueryClientProvider client={client}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>,
+  );
+  return { saved, router };
+}
+
+describe('leaving the exam for the list', () => {
+  it('saves the answer still being typed, then shows the list', async () => {
+    const user = userEvent.setup();
+    const { saved } = renderTake('leave-saved');
+    await user.type(await screen.findByRole('textbox', { name: 'Câu trả lời của bạn' }), 'Moore');
+    await user.click(screen.getByRole('button', { name: 'Về danh sách bài thi' }));
+    expect(await screen.findByRole('heading', { name: 'Bài thi của tôi' })).toBeInTheDocument();
+    expect(saved).toContainEqual({ questionId: 'q1', selectedKeys: [], answerText: 'Moore' });
+  });
+
+  it('asks before leaving answers the service refused, and stays when told to', async () => {
+    const user = userEvent.setup();
+    renderTake('leave-refused', { saveStatus: 503 });
+    await user.type(await screen.findByRole('textbox', { name: 'Câu trả lời của bạn' }), 'Mealy');
+    await user.click(screen.getByRole('button', { name: 'Về danh sách bài thi' }));
+    const dialog = await screen.findByRole('alertdialog', { name: 'Rời khỏi bài thi?' });
+    expect(screen.queryByRole('heading', { name: 'Bài thi của tôi' })).toBeNull();
+    await user.click(within(dialog).getByRole('button', { name: 'Huỷ' }));
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    expect(screen.getByRole('textbox', { name: 'Câu trả lời của bạn' })).toHaveValue('Mealy');
+
+    await user.click(screen.getByRole('button', { name: 'Về danh sách bài thi' }));
+    const again = await screen.findByRole('alertdialog', { name: 'Rời khỏi bài thi?' });
+    await user.click(within(again).getByRole('button', { name: 'Rời khỏi' }));
+    expect(await screen.findByRole('heading', { name: 'Bài thi của tôi' })).toBeInTheDocument();
+  });
+});
