@@ -17,6 +17,7 @@ import { registerMediaRoutes } from './routes/media.js';
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerExamRoutes } from './routes/exams.js';
 import { registerTestRoutes } from './routes/tests.js';
+import { registerQuestionRoutes } from './routes/questions.js';
 import { ExamEngine } from './exams/engine.js';
 import { seedExams } from './exams/seed.js';
 import { registerAuthRoutes } from './routes/auth.js';
@@ -120,6 +121,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
       registerTestRoutes(api, ctx, guards);
+      registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
     },
     { prefix: API_PREFIX },

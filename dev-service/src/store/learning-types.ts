@@ -6,6 +6,10 @@ export interface Tag {
   id: string;
   name: string;
   color: string | null;
+  /** Set once at creation; unique within the organization. */
+  slug?: string;
+  /** The organization whose dictionary holds the tag. */
+  orgId?: string;
 }
 
 export type ProgressionMode = 'sequential' | 'free';
