@@ -58,4 +58,17 @@ export const queryKeys = {
     schedule: (scheduleId: string) => ['exams', 'schedule', scheduleId] as const,
     attemptResult: (attemptId: string) => ['exams', 'attempt-result', attemptId] as const,
   },
+  /** The media library; every change there refreshes everything under `media`. */
+  media: {
+    all: ['media'] as const,
+    capabilities: ['media', 'capabilities'] as const,
+    library: (filters: ListParams, page: number, limit: number) =>
+      ['media', 'library', filters, page, limit] as const,
+    summary: (filters: ListParams) => ['media', 'library', 'summary', filters] as const,
+    picker: (type: string, search: string) => ['media', 'library-picker', type, search] as const,
+    status: (id: string) => ['media', 'status', id] as const,
+    references: (id: string) => ['media', 'references', id] as const,
+    playback: (id: string, player: string) => ['media', 'playback', id, player] as const,
+    fileUrl: (id: string) => ['media', 'file-url', id] as const,
+  },
 } as const;

@@ -1,0 +1,199 @@
+// Media library: entries, capabilities, upload instructions and the library's calls.
+import { z } from 'zod';
+import { endpoint } from './endpoint.js';
+import { text } from './fields.js';
+
+/** `some_key` → `someKey`, through lists and plain objects; camel-case keys pass unchanged. */
+export function camelizeKeys(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(camelizeKeys);
+  if (value && typeof value === 'object' && Object.getPrototypeOf(value) === Object.prototype) {
+    return Object.fromEntries(
+      Object.entries(value as Record<string, unknown>).map(([key, inner]) => [
+        key.replace(/_([a-z0-9])/g, (_m, c: string) => c.toUpperCase()),
+        camelizeKeys(inner),
+      ]),
+    );
+  }
+  return value;
+}
+
+export const mediaType = z.enum(['video', 'pdf', 'image', 'avatar']);
+export type MediaType = z.infer<typeof mediaType>;
+export const mediaStatus = z.enum(['uploading', 'processing', 'ready', 'failed']);
+export type MediaStatus = z.infer<typeof mediaStatus>;
+export const mediaOrigin = z.enum(['app_upload', 'provider_sync']);
+export type MediaOrigin = z.infer<typeof mediaOrigin>;
+export const processingStep = z.enum(['probe', 'transcode', 'package', 'thumbnail']);
+
+const mediaAssetShape = z.object({
+  id: z.string(),
+  type: mediaType,
+  title: z.string().nullable(),
+  fileName: z.string(),
+  status: mediaStatus,
+  progressPct: z.number().int().min(0).max(100),
+  processingError: z.string().nullable(),
+  processingSteps: z.array(z.object({ step: processingStep })),
+  provider: z.string(),
+  providerLibraryId: z.string().nullable(),
+  providerAssetId: z.string().nullable(),
+  providerMeta: z.object({ missingUpstream: z.boolean().optional() }).nullable(),
+  origin: mediaOrigin,
+  ownedByApp: z.boolean(),
+  durationSec: z.number().nullable(),
+  sizeBytes: z.number().int().nonnegative(),
+  thumbnailUrl: z.string().nullable(),
+  hiddenAt: z.string().nullable(),
+  createdAt: z.string(),
+  organizationName: z.string().nullable(),
+});
+
+/** A library entry; the service may send its keys in snake case. */
+export const mediaAsset = z.preprocess(camelizeKeys, mediaAssetShape);
+export type MediaAsset = z.infer<typeof mediaAssetShape>;
+
+export const mediaCapabilities = z.object({
+  videoProvider: z.string(),
+  fileProvider: z.string(),
+  players: z.array(z.enum(['native', 'embed'])),
+  defaultPlayer: z.enum(['native', 'embed']),
+  localVod: z.boolean(),
+  videoUpload: z.enum(['multipart', 'tus']),
+  /**
+   * Bytes per resumable-upload request; absent: the client's own size. Lets a test or a
+   * constrained link ask for smaller requests.
+   */
+  tusChunkSize: z.number().int().positive().optional(),
+});
+export type MediaCapabilities = z.infer<typeof mediaCapabilities>;
+
+const empty = <T extends z.ZodType>(schema: T) =>
+  z.preprocess((value) => (value === '' ? undefined : value), schema.optional());
+
+export const mediaFilters = z.object({
+  hidden: empty(z.enum(['true', 'false'])),
+  search: empty(text().max(200)),
+  type: empty(mediaType),
+  origin: empty(mediaOrigin),
+  orgId: empty(z.string()),
+});
+
+export const mediaCapabilitiesCall = endpoint({
+  method: 'GET',
+  path: '/media/capabilities',
+  response: mediaCapabilities,
+});
+
+export const mediaList = endpoint({
+  method: 'GET',
+  path: '/media',
+  query: mediaFilters.extend({
+    page: z.coerce.number().int().min(1).default(1),
+    limit: z.coerce.number().int().min(1).max(100).default(20),
+  }),
+  response: z.array(mediaAsset),
+});
+
+export const mediaSummary = endpoint({
+  method: 'GET',
+  path: '/media/summary',
+  query: mediaFilters,
+  response: z.object({
+    count: z.number().int().nonnegative(),
+    totalBytes: z.number().nonnegative(),
+    byType: z.record(z.string(), z.object({ count: z.number(), totalBytes: z.number() })),
+  }),
+});
+
+export const mediaById = endpoint({
+  method: 'GET',
+  path: '/media/{mediaId}',
+  response: mediaAsset,
+});
+
+export const renameMedia = endpoint({
+  method: 'PATCH',
+  path: '/media/{mediaId}',
+  body: z.object({ title: text().trim().min(1).max(255) }),
+  response: mediaAsset,
+});
+
+export const hideMedia = endpoint({
+  method: 'POST',
+  path: '/media/{mediaId}/hide',
+  response: mediaAsset,
+});
+
+export const restoreMedia = endpoint({
+  method: 'POST',
+  path: '/media/{mediaId}/restore',
+  response: mediaAsset,
+});
+
+export const deleteMedia = endpoint({
+  method: 'DELETE',
+  path: '/media/{mediaId}',
+  query: z.object({ confirm: z.string() }),
+  response: z.unknown(),
+});
+
+export const mediaReferences = endpoint({
+  method: 'GET',
+  path: '/media/{mediaId}/references',
+  response: z.object({ lectures: z.number().int(), questions: z.number().int() }),
+});
+
+export const retryMedia = endpoint({
+  method: 'POST',
+  path: '/media/{mediaId}/retry',
+  response: z.object({
+    id: z.string(),
+    queuePosition: z.number().int().nullable(),
+    estimatedSeconds: z.number().nullable(),
+  }),
+});
+
+export const syncMedia = endpoint({
+  method: 'POST',
+  path: '/media/{mediaId}/sync',
+  response: z.unknown(),
+});
+
+export const syncLibrary = endpoint({
+  method: 'POST',
+  path: '/media/sync',
+  body: z.object({ mode: z.literal('full') }),
+  response: z.unknown(),
+});
+
+export const uploadPurpose = z.enum(['course-cover', 'lecture', 'question']);
+export type UploadPurpose = z.infer<typeof uploadPurpose>;
+
+/** Answer of the multipart upload (`POST /media/upload?purpose=…`, a form with one `file`). */
+export const multipartUploadAnswer = z.object({
+  id: z.string(),
+  url: z.string(),
+  queuePosition: z.number().int().nullish(),
+  estimatedSeconds: z.number().nullish(),
+});
+export type MultipartUploadAnswer = z.infer<typeof multipartUploadAnswer>;
+
+export const uploadInstruction = z.object({
+  kind: z.string(),
+  endpoint: z.string(),
+  headers: z.record(z.string(), z.string()),
+  metadata: z.record(z.string(), z.string()),
+});
+export type UploadInstruction = z.infer<typeof uploadInstruction>;
+
+export const createResumableUpload = endpoint({
+  method: 'POST',
+  path: '/media/uploads',
+  body: z.object({
+    fileName: text().trim().min(1).max(255),
+    mimeType: z.string().min(1).max(100),
+    sizeBytes: z.number().int().min(1),
+    title: text().max(255),
+  }),
+  response: z.object({ id: z.string(), upload: uploadInstruction }),
+});
