@@ -20,15 +20,22 @@ export function questionToEditor(question: Question): QuestionEditorValues {
   };
 }
 
+/** `QuestionInput` as sent: a change carries `explanation: null` to clear a stored one. */
+export type QuestionInputBody = Omit<QuestionInput, 'explanation'> & {
+  explanation?: string | null;
+};
+
 /**
  * The body sent to create or change a question. `status` is given only when the author
- * publishes the question or returns it to draft.
+ * publishes the question or returns it to draft. A blank explanation is left out of a new
+ * question but sent as null on a change: a change that leaves it out keeps the stored text.
  */
 export function editorToInput(
   values: QuestionEditorValues,
   status?: QuestionStatus,
-): QuestionInput {
-  const input: QuestionInput = {
+  purpose: 'create' | 'update' = 'create',
+): QuestionInputBody {
+  const input: QuestionInputBody = {
     type: values.type,
     content: values.content,
     difficulty: Number(values.difficulty),
@@ -44,6 +51,7 @@ export function editorToInput(
   };
   const explanation = values.explanation.trim();
   if (explanation !== '') input.explanation = explanation;
+  else if (purpose === 'update') input.explanation = null;
   if (status) input.status = status;
   return input;
 }
