@@ -14,6 +14,10 @@ import { registerAnalyticsRoutes } from './routes/analytics.js';
 import { registerCatalogRoutes } from './routes/catalog.js';
 import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
+import {
+  registerMediaLibraryDevRoutes,
+  registerMediaLibraryRoutes,
+} from './routes/media-library.js';
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerExamRoutes } from './routes/exams.js';
 import { registerTestRoutes } from './routes/tests.js';
@@ -118,6 +122,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerCatalogRoutes(api, ctx, guards, learner);
       registerLearningRoutes(api, ctx, guards, learner);
       registerMediaRoutes(api, ctx, guards, learner);
+      registerMediaLibraryRoutes(api, ctx, guards);
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
       registerTestRoutes(api, ctx, guards);
@@ -127,7 +132,13 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
     { prefix: API_PREFIX },
   );
   if (config.devEndpoints) {
-    await app.register(async (dev) => registerDevRoutes(dev, ctx), { prefix: '/dev' });
+    await app.register(
+      async (dev) => {
+        registerDevRoutes(dev, ctx);
+        registerMediaLibraryDevRoutes(dev, ctx);
+      },
+      { prefix: '/dev' },
+    );
   }
   return { app, ctx, guards };
 }
