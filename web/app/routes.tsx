@@ -22,11 +22,14 @@ import { HomePage } from './HomePage';
 import { layoutSlots } from './layoutSlots';
 import {
   AccountScreen,
+  CreateTestPage,
   DesignSystemPage,
   ForgotPasswordScreen,
   LoginScreen,
   PendingApprovalScreen,
   RegisterScreen,
+  TestEditorPage,
+  TestsPage,
   VerifyEmailScreen,
   VerifyLoginScreen,
 } from './screens';
@@ -127,9 +130,9 @@ export const appRoutes: RouteObject[] = [
                     'admin/students/:studentId',
                     'admin/classes/:id',
                   ),
+                  { path: 'admin/tests', element: <TestsPage /> },
                   ...later(
                     'Bài kiểm tra',
-                    'admin/tests',
                     'admin/questions',
                     'admin/exam-schedules',
                     'admin/requests',
@@ -144,7 +147,8 @@ export const appRoutes: RouteObject[] = [
                     'admin/question-groups/new',
                     'admin/question-groups/:id',
                   ),
-                  ...later('Đề kiểm tra', 'admin/tests/new', 'admin/tests/:id'),
+                  { path: 'admin/tests/new', element: <CreateTestPage /> },
+                  { path: 'admin/tests/:id', element: <TestEditorPage /> },
                   ...later('Thẻ nội dung', 'admin/tags'),
                   ...later(
                     'Lịch thi',

@@ -15,3 +15,9 @@ export const PendingApprovalScreen = lazy(() =>
 );
 export const AccountScreen = lazy(() => auth().then((m) => ({ default: m.AccountScreen })));
 export const DesignSystemPage = lazy(() => import('../core/kit/DesignSystemPage'));
+
+// Staff screens: each area is its own chunk, so a learner's first screen never loads them.
+const tests = () => import('../assessment/tests');
+export const TestsPage = lazy(() => tests().then((m) => ({ default: m.TestsPage })));
+export const CreateTestPage = lazy(() => tests().then((m) => ({ default: m.CreateTestPage })));
+export const TestEditorPage = lazy(() => tests().then((m) => ({ default: m.TestEditorPage })));

@@ -109,6 +109,11 @@ export class DetailsAutosave {
     this.emit();
   }
 
+  /** The page is shown (again, when a development double mount undid it). */
+  resume(): void {
+    this.disposed = false;
+  }
+
   /** Leaving the page: a waiting save is dropped. */
   dispose(): void {
     this.clearTimer();

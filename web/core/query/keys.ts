@@ -71,4 +71,15 @@ export const queryKeys = {
     playback: (id: string, player: string) => ['media', 'playback', id, player] as const,
     fileUrl: (id: string) => ['media', 'file-url', id] as const,
   },
+  /** Tests as staff assemble them: lists, details, fixed questions and parts. */
+  tests: {
+    ...keyFamily('tests'),
+    questions: (testId: string) => ['tests', 'detail', testId, 'questions'] as const,
+    parts: (testId: string) => ['tests', 'detail', testId, 'parts'] as const,
+    /** The bank as the test editor's picker reads it; refreshed with every question list. */
+    pickerBank: (testId: string) => ['questions', 'tests-picker', testId] as const,
+    pickerTags: ['question-tags', 'tests-picker'] as const,
+    /** One bank question, as the question editor caches it. */
+    bankQuestion: (questionId: string) => ['questions', 'detail', questionId] as const,
+  },
 } as const;

@@ -18,3 +18,9 @@ export function useSpace(): Space | null {
 export function useIsViewingAsStudent(): boolean {
   return useSyncExternalStore(subscribe, () => sessionStore.hasStashedRealSession());
 }
+
+/** Whether the caller may change the current organization's content: owners and "edit" members. */
+export function useCanEditOrg(): boolean {
+  const org = useStoredSession()?.user.org;
+  return Boolean(org && (org.isOwner || org.permission === 'edit'));
+}

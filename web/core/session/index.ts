@@ -10,7 +10,7 @@ export {
 export * from './spaces';
 export { SessionProvider } from './SessionProvider';
 export { useSession, type SessionContextValue } from './context';
-export { useSpace, useIsViewingAsStudent, useStoredSession } from './hooks';
+export { useSpace, useIsViewingAsStudent, useStoredSession, useCanEditOrg } from './hooks';
 export {
   switchContext,
   loadProfile,
