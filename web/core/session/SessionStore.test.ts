@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { session, user } from '../../test/fixtures';
+import { org, session, user } from '../../test/fixtures';
 import {
   REAL_SESSION_KEY,
   REAL_SPACE_KEY,
@@ -56,6 +56,21 @@ describe('SessionStore', () => {
     store.set(session());
     store.setUser(user({ role: 'admin', org: null, platformRole: null }));
     expect(store.get()?.user.role).toBe('student');
+  });
+
+  it.each([
+    { name: 'owner in the new organization', org: org('b', { role: 'admin' }), role: 'admin' },
+    {
+      name: 'learner in the new organization',
+      org: org('b', { role: 'student' }),
+      role: 'student',
+    },
+    { name: 'no organization (platform)', org: null, role: 'admin' },
+  ] as const)('takes the role of the new organization after a context switch: $name', (c) => {
+    const store = new SessionStore();
+    store.set(session({ user: user({ platformRole: 'admin', org: org('a') }) }));
+    store.applyContextSwitch({ accessToken: 'ctx-b', org: c.org });
+    expect(store.get()).toMatchObject({ accessToken: 'ctx-b', user: { org: c.org, role: c.role } });
   });
 
   describe('student view', () => {

@@ -74,13 +74,16 @@ export class SessionStore {
     this.set({ ...this.session, user: withNormalisedRole(user) });
   }
 
-  /** Stores the token of a context switch and takes the new organization and spaces. */
+  /**
+   * Stores the token of a context switch and takes the new organization and spaces, with the
+   * role the user holds there: a teacher in one organization may own the next.
+   */
   applyContextSwitch(result: ContextSwitchResult): void {
     if (!this.session) return;
     const user: SessionUser = { ...this.session.user, org: result.org };
     if (result.spaces !== undefined) user.spaces = result.spaces;
     else delete user.spaces;
-    this.setAccessToken(result.accessToken, user);
+    this.setAccessToken(result.accessToken, withNormalisedRole(user));
   }
 
   clear(): void {
