@@ -142,12 +142,31 @@ describe('watch tracking', () => {
     h.playToEnd(1);
     expect(h.log.filter((e) => e === 'completed')).toEqual(['completed']);
     expect(h.watched()).toBe(100);
-    // The element pauses before it ends; whatever reported last, the end resets to 0.
     expect(h.reports.slice(-2)).toEqual([
-      [100, 10],
-      [0, 0],
+      [90, 10],
+      [0, 10],
     ]);
     expect(h.log[0]).toBe('view');
+  });
+
+  // The element's last time update and its pause come a moment before `ended`; a report sent
+  // from either would race the end report and might arrive after it. In both scripts a timed
+  // report falls due in that last update.
+  it.each([
+    ['updates every 0.25 s', 0.25],
+    ['updates every second', 1],
+  ])('the end report is the last word at the end of the media: %s', (_name, step) => {
+    const h = harness().play().advance(90, step).playToEnd(step);
+    expect(h.reports.slice(-2)).toEqual([
+      [90, 10],
+      [0, 10],
+    ]);
+    expect(h.watched()).toBe(100);
+  });
+
+  it('a pause shortly before the end is still reported', () => {
+    const h = harness().play().advance(98, 1).pause();
+    expect(h.reports.at(-1)).toEqual([98, 8]);
   });
 
   it('without a progress callback nothing is reported but completion still fires', () => {

@@ -36,10 +36,19 @@ export interface TimeSample {
   playbackRate: number;
 }
 
+/**
+ * At the end of the media the element fires a time update, then `pause`, then `ended`, within
+ * the same moment. Reports made from the first two would race the end report on the wire and
+ * could arrive after it, leaving the resume position at the end; so within this distance of the
+ * end they wait for `ended`, which makes the last report.
+ */
+export const END_SLACK_SEC = 0.5;
+
 export class WatchTracker {
   private watched = 0;
   private lastReportAt: number;
   private lastPosition: number | null = null;
+  private duration = 0;
   private completed = false;
 
   constructor(private readonly hooks: WatchTrackerHooks) {
@@ -57,8 +66,12 @@ export class WatchTracker {
       if (step > 0 && step <= largestCountedStep(playbackRate)) this.watched += step;
     }
     this.lastPosition = currentTime;
+    this.duration = duration;
     if (duration > 0 && currentTime / duration >= COMPLETION_RATIO) this.complete();
-    if (this.hooks.now() - this.lastReportAt >= PROGRESS_REPORT_INTERVAL_MS) {
+    if (
+      this.hooks.now() - this.lastReportAt >= PROGRESS_REPORT_INTERVAL_MS &&
+      !this.atEnd(currentTime)
+    ) {
       this.report(currentTime, false);
     }
   }
@@ -68,6 +81,8 @@ export class WatchTracker {
   }
 
   pause(currentTime: number): void {
+    // The pause that comes with reaching the end: `ended` follows and reports.
+    if (this.atEnd(currentTime)) return;
     this.report(currentTime, false);
   }
 
@@ -79,6 +94,14 @@ export class WatchTracker {
 
   leave(currentTime: number): void {
     this.report(currentTime, false);
+  }
+
+  private atEnd(position: number): boolean {
+    return (
+      Number.isFinite(this.duration) &&
+      this.duration > 0 &&
+      position >= this.duration - END_SLACK_SEC
+    );
   }
 
   private complete(): void {
