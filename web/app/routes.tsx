@@ -26,6 +26,7 @@ import {
   DesignSystemPage,
   ForgotPasswordScreen,
   LoginScreen,
+  MediaLibraryPage,
   PendingApprovalScreen,
   RegisterScreen,
   TestEditorPage,
@@ -166,7 +167,7 @@ export const appRoutes: RouteObject[] = [
             element: <RequireRole roles={STAFF} />,
             children: [
               ...later('Thống kê', 'admin/analytics'),
-              ...later('Thư viện media', 'admin/media'),
+              { path: 'admin/media', element: <MediaLibraryPage /> },
             ],
           },
           {

@@ -21,3 +21,8 @@ const tests = () => import('../assessment/tests');
 export const TestsPage = lazy(() => tests().then((m) => ({ default: m.TestsPage })));
 export const CreateTestPage = lazy(() => tests().then((m) => ({ default: m.CreateTestPage })));
 export const TestEditorPage = lazy(() => tests().then((m) => ({ default: m.TestEditorPage })));
+
+const mediaLibrary = () => import('../authoring/media/MediaLibraryPage');
+export const MediaLibraryPage = lazy(() =>
+  mediaLibrary().then((m) => ({ default: m.MediaLibraryPage })),
+);

@@ -35,3 +35,4 @@ export {
   ORIGIN_LABELS,
 } from './vocabulary';
 export type { MediaAsset, MediaType, MediaStatus } from '../../core/contract/media';
+export { MediaLibraryPage } from './MediaLibraryPage';
