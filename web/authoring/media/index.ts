@@ -35,4 +35,3 @@ export {
   ORIGIN_LABELS,
 } from './vocabulary';
 export type { MediaAsset, MediaType, MediaStatus } from '../../core/contract/media';
-export { MediaLibraryPage } from './MediaLibraryPage';
