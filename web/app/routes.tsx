@@ -17,6 +17,8 @@ import { ResultScreen } from '../assessment/results';
 import { TakeScreen } from '../assessment/take';
 import { ExamListPage } from '../assessment';
 import { learningRoutes } from '../learning';
+import { bankRoutes } from '../assessment/bank/routes';
+import { AssessmentHub, QuestionListPage } from '../assessment/bank/screens';
 import { AppCrashScreen } from './AppCrashScreen';
 import { HomePage } from './HomePage';
 import { layoutSlots } from './layoutSlots';
@@ -30,7 +32,7 @@ import {
   PendingApprovalScreen,
   RegisterScreen,
   TestEditorPage,
-  TestsPage,
+  TestsList,
   VerifyEmailScreen,
   VerifyLoginScreen,
 } from './screens';
@@ -131,17 +133,23 @@ export const appRoutes: RouteObject[] = [
                     'admin/students/:studentId',
                     'admin/classes/:id',
                   ),
-                  { path: 'admin/tests', element: <TestsPage /> },
-                  ...later(
-                    'Bài kiểm tra',
-                    'admin/questions',
-                    'admin/exam-schedules',
-                    'admin/requests',
-                    'admin/quiz-requests',
-                    'admin/attempt-requests',
-                    'admin/answer-reviews',
-                  ),
-                  ...later('Câu hỏi', 'admin/questions/new', 'admin/questions/:id'),
+                  {
+                    // Tests, questions, exam schedules and requests share the hub's header and tabs.
+                    element: <AssessmentHub />,
+                    children: [
+                      { path: 'admin/tests', element: <TestsList /> },
+                      { path: 'admin/questions', element: <QuestionListPage /> },
+                      ...later('Thi tập trung', 'admin/exam-schedules'),
+                      ...later(
+                        'Yêu cầu',
+                        'admin/requests',
+                        'admin/quiz-requests',
+                        'admin/attempt-requests',
+                        'admin/answer-reviews',
+                      ),
+                    ],
+                  },
+                  ...bankRoutes,
                   ...later(
                     'Nhóm câu hỏi',
                     'admin/question-groups',

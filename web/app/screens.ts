@@ -19,6 +19,8 @@ export const DesignSystemPage = lazy(() => import('../core/kit/DesignSystemPage'
 // Staff screens: each area is its own chunk, so a learner's first screen never loads them.
 const tests = () => import('../assessment/tests');
 export const TestsPage = lazy(() => tests().then((m) => ({ default: m.TestsPage })));
+/** The tests list as the assessment hub's tests tab shows it. */
+export const TestsList = lazy(() => tests().then((m) => ({ default: m.TestsList })));
 export const CreateTestPage = lazy(() => tests().then((m) => ({ default: m.CreateTestPage })));
 export const TestEditorPage = lazy(() => tests().then((m) => ({ default: m.TestEditorPage })));
 

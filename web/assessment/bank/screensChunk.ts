@@ -1,0 +1,4 @@
+// Everything the bank's routes render, loaded together as one chunk.
+export { AssessmentHub } from './AssessmentHub';
+export { QuestionListPage } from './QuestionListPage';
+export { QuestionEditorPage } from './QuestionEditorPage';
