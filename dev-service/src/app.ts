@@ -77,7 +77,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
     ...options.config,
   };
   const clock = options.clock ?? systemClock;
-  const db = await seedDatabase(clock.now());
+  const db = await seedDatabase(clock.now(), config.mediaCdnHost);
   seedLearning(db, clock.now());
   seedExams(db, clock.now());
   const codePolicy = {

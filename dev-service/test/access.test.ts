@@ -233,6 +233,7 @@ describe('profile', () => {
         role: 'student',
         phone: '0912 345 678',
         linkedStudent: null,
+        avatarUrl: 'https://media.lumora.localhost/avatars/hocvien-an.png',
       },
     },
     {

@@ -5,13 +5,16 @@ import { mkdir, mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promise
 import { dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import {
+  AVATARS,
   CDN_FILES,
   coverPath,
   LARGE_PDF_PAGES,
+  QUESTION_PICTURES,
   SAMPLE_VIDEO_SECONDS,
   SMALL_PDF_PAGES,
 } from './layout.js';
 import { writeSlidePdf, type Slide, type SlideImage } from './pdf.js';
+import { avatarPng, diagramPng } from './png.js';
 
 const run = promisify(execFile);
 
@@ -254,6 +257,24 @@ send('ready');
 </script></body></html>
 `;
 
+/** Question pictures and profile pictures: small PNGs written by code. */
+export async function ensurePictures(www: string): Promise<void> {
+  const pictures = [
+    ...Object.values(QUESTION_PICTURES).map((p) => ({
+      path: p.path,
+      bytes: () => diagramPng(p.colour, p.blocks),
+    })),
+    ...Object.values(AVATARS).map((a) => ({ path: a.path, bytes: () => avatarPng(a.colour) })),
+  ];
+  await Promise.all(
+    pictures.map(({ path, bytes }) =>
+      produce(join(www, path), (scratch) =>
+        writeFile(join(scratch, path.split('/').pop()!), bytes()),
+      ),
+    ),
+  );
+}
+
 /** Everything the CDN serves; made at first start and kept under `www/`. */
 export async function ensureMedia(dir: string, courseSlugs: readonly string[]): Promise<void> {
   const { www } = cdnPaths(dir);
@@ -263,5 +284,10 @@ export async function ensureMedia(dir: string, courseSlugs: readonly string[]): 
     await mkdir(dirname(embed), { recursive: true });
     await writeFile(embed, EMBED_PAGE);
   }
-  await Promise.all([ensureLecture(www), ensureCovers(www, courseSlugs), ensurePdfs(www)]);
+  await Promise.all([
+    ensureLecture(www),
+    ensureCovers(www, courseSlugs),
+    ensurePdfs(www),
+    ensurePictures(www),
+  ]);
 }

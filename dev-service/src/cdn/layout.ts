@@ -21,3 +21,18 @@ export const LARGE_PDF_PAGES = 80;
 
 /** Cover pictures, one per course slug. */
 export const coverPath = (slug: string) => `covers/${slug}.jpg`;
+
+/** Question pictures, drawn by code: a row of `blocks` boxes in `colour`. */
+export const QUESTION_PICTURES = {
+  sequentialBlocks: { path: 'questions/khoi-tuan-tu.png', colour: '#2563eb', blocks: 3 },
+  stateMachine: { path: 'questions/may-trang-thai.png', colour: '#db2777', blocks: 4 },
+} as const;
+
+/** Profile pictures of the demo accounts, by e-mail, drawn by code in their colour. */
+export const AVATARS: Readonly<Record<string, { path: string; colour: string }>> = {
+  'le.thu@lumora.vn': { path: 'avatars/le-thu.png', colour: '#7c3aed' },
+  'vo.lan@lumora.vn': { path: 'avatars/vo-lan.png', colour: '#059669' },
+  'pham.nam@lumora.vn': { path: 'avatars/pham-nam.png', colour: '#d97706' },
+  'hocvien.an@lumora.vn': { path: 'avatars/hocvien-an.png', colour: '#0891b2' },
+  'hocvien.binh@lumora.vn': { path: 'avatars/hocvien-binh.png', colour: '#4f46e5' },
+};

@@ -1,3 +1,4 @@
+import { QUESTION_PICTURES } from '../cdn/layout.js';
 import type { Database } from '../store/database.js';
 import { ORG_IDS } from '../store/seed.js';
 import { courseId, lectureId } from '../store/seed-learning.js';
@@ -22,6 +23,12 @@ export const examScheduleId = (n: number) => fixedId('5c4ed000', n);
 const attemptId = (n: number) => fixedId('a77e0000', n);
 const quizIdOf = (n: number) => fixedId('9b12e000', n);
 const mediaIdOf = (n: number) => fixedId('3ed1a000', n);
+/** Question pictures live in the media library beside the lectures' media, numbered apart. */
+const pictureIdOf = (n: number) => fixedId('3ed1a000', 900 + n);
+const PICTURES = [
+  { n: 1, title: 'Sơ đồ khối mạch tuần tự', picture: QUESTION_PICTURES.sequentialBlocks },
+  { n: 2, title: 'Sơ đồ máy trạng thái', picture: QUESTION_PICTURES.stateMachine },
+] as const;
 
 interface SeedQuestion {
   type: QuestionType;
@@ -61,6 +68,7 @@ const SEED_QUESTIONS: SeedQuestion[] = [
     'Những khối nào sau đây là mạch tuần tự?',
     ['*Flip-flop D', 'Bộ dồn kênh 4:1', '*Thanh ghi dịch', 'Bộ giải mã 3:8'],
     [D],
+    { media: [{ mediaId: pictureIdOf(1), mediaType: 'image' }] },
   ),
   q(
     'true_false',
@@ -81,6 +89,7 @@ const SEED_QUESTIONS: SeedQuestion[] = [
     'Trình bày sự khác nhau giữa máy trạng thái Moore và Mealy, kèm một ví dụ ứng dụng.',
     undefined,
     [D],
+    { media: [{ mediaId: pictureIdOf(2), mediaType: 'image' }] },
   ),
   q(
     'single_choice',
@@ -154,6 +163,22 @@ export function seedExams(db: Database, now: number): void {
   const teacher = db.findUserByEmail('le.thu@lumora.vn');
   const an = db.findUserByEmail('hocvien.an@lumora.vn')!;
   const binh = db.findUserByEmail('hocvien.binh@lumora.vn')!;
+  for (const { n, title, picture } of PICTURES) {
+    learning.media.set(pictureIdOf(n), {
+      id: pictureIdOf(n),
+      orgId: ORG_IDS.bachKhoa,
+      type: 'image',
+      title,
+      fileName: picture.path.split('/').pop()!,
+      mimeType: 'image/png',
+      sizeBytes: 4_096,
+      durationSec: null,
+      pages: null,
+      cdnPath: picture.path,
+      thumbnailPath: picture.path,
+      embedPath: null,
+    });
+  }
   SEED_QUESTIONS.forEach((seed, i) => {
     const question = bankQuestion(seed, i + 1, teacher?.id ?? null, now);
     exams.questions.set(question.id, question);

@@ -1,4 +1,5 @@
 import { randomBytes } from 'node:crypto';
+import { AVATARS } from '../cdn/layout.js';
 import { hashPassword } from '../security/passwords.js';
 import { Database } from './database.js';
 import { SEED_INSTITUTIONS } from './seed-reference.js';
@@ -316,8 +317,11 @@ function seedSessions(db: Database, now: number): void {
   }
 }
 
-/** A fresh database with the Vietnamese demo data. */
-export async function seedDatabase(now: number): Promise<Database> {
+/**
+ * A fresh database with the Vietnamese demo data. With the media CDN's host, the accounts that
+ * have a picture on it point their avatar there.
+ */
+export async function seedDatabase(now: number, cdnHost?: string): Promise<Database> {
   const db = new Database();
   db.addOrganization({ id: ORG_IDS.lumora, name: 'Lumora', slug: 'lumora', createdAt: now });
   db.addOrganization({
@@ -349,7 +353,8 @@ export async function seedDatabase(now: number): Promise<Database> {
       status: seed.status,
       platformRole: seed.platformAdmin ? 'admin' : null,
       phone: seed.phone ?? null,
-      avatarUrl: null,
+      avatarUrl:
+        cdnHost && AVATARS[seed.email] ? `https://${cdnHost}/${AVATARS[seed.email]!.path}` : null,
       createdAt: now,
       linkedToUserId: seed.linkedTo ? db.findUserByEmail(seed.linkedTo)!.id : null,
     });

@@ -4,6 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createMemoryRouter, RouterProvider } from 'react-router';
+import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
 import type { AttemptQuestion } from '../model';
 import { TakeScreen } from './TakeScreen';
@@ -62,9 +63,10 @@ function renderTake(
       }),
     ),
     http.put(`${API}/exam-attempts/a-${scheduleId}/answers`, async ({ request }) => {
-      saved.push(await request.json());
+      const body = (await request.json()) as { questionId: string };
+      saved.push(body);
       return saveStatus === 200
-        ? HttpResponse.json({ data: null })
+        ? HttpResponse.json({ data: { questionId: body.questionId } })
         : HttpResponse.json(
             { statusCode: saveStatus, error: 'Service Unavailable', message: 'Unavailable' },
             { status: saveStatus },
@@ -112,5 +114,32 @@ describe('leaving the exam for the list', () => {
     const again = await screen.findByRole('alertdialog', { name: 'Rời khỏi bài thi?' });
     await user.click(within(again).getByRole('button', { name: 'Rời khỏi' }));
     expect(await screen.findByRole('heading', { name: 'Bài thi của tôi' })).toBeInTheDocument();
+  });
+});
+
+describe('question pictures on the take screen', () => {
+  it('load through the media scheme inside the shell', async () => {
+    installFakeBridge();
+    server.use(
+      http.get(`${API}/media/m-img/file-url`, () =>
+        HttpResponse.json({
+          data: {
+            url: 'https://media.lumora.localhost/questions/so-do-khoi.png',
+            fileName: 'so-do-khoi.png',
+            mimeType: 'image/png',
+            sizeBytes: 2048,
+            pages: null,
+            expiresAt: '2030-01-01T00:00:00Z',
+          },
+        }),
+      ),
+    );
+    renderTake('with-picture', {
+      questions: [essay({ media: [{ mediaId: 'm-img', mediaType: 'image' }] })],
+    });
+    expect(await screen.findByRole('img', { name: 'Hình ảnh đính kèm' })).toHaveAttribute(
+      'src',
+      'media://localhost/questions/so-do-khoi.png',
+    );
   });
 });

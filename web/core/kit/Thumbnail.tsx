@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { rewriteMediaUrl } from '../shell';
+import { mediaSrc } from '../shell/mediaSrc';
 import { cn } from '../ui/cn';
 import { ProductMark } from './ProductMark';
 
@@ -22,7 +22,7 @@ export function Thumbnail({
     >
       {showPicture ? (
         <img
-          src={rewriteMediaUrl(src ?? '')}
+          src={mediaSrc(src)}
           alt={alt}
           loading="lazy"
           decoding="async"

@@ -18,6 +18,7 @@ export { FormFooter, type FormFooterProps } from './FormFooter';
 export { FormField, type FormFieldProps, type FieldErrorLike } from './FormField';
 export { ProgressBar } from './ProgressBar';
 export { Thumbnail } from './Thumbnail';
+export { MediaImage, type MediaImageProps } from './MediaImage';
 export { ProductMark } from './ProductMark';
 export {
   EmptyPanel,

@@ -1,5 +1,6 @@
 import type { ComponentProps } from 'react';
 import { Avatar as AvatarPrimitive } from 'radix-ui';
+import { mediaSrc } from '../shell/mediaSrc';
 import { cn } from './cn';
 import { initials } from './initials';
 
@@ -34,15 +35,17 @@ export function AvatarFallback({
 export type AvatarProps = Omit<ComponentProps<typeof AvatarPrimitive.Root>, 'children'> & {
   /** The person's (or organization's) display name; its initials stand in for the picture. */
   name: string | null | undefined;
+  /** The picture's address as the service gave it (relative, or on the media CDN). */
   src?: string | null;
   fallbackClassName?: string;
 };
 
 /** A picture when there is one that loads, else the name's initials. */
 export function Avatar({ name, src, fallbackClassName, ...props }: AvatarProps) {
+  const address = mediaSrc(src);
   return (
     <AvatarRoot {...props}>
-      {src ? <AvatarImage src={src} alt={name ?? ''} /> : null}
+      {address ? <AvatarImage src={address} alt={name ?? ''} /> : null}
       <AvatarFallback className={fallbackClassName}>{initials(name)}</AvatarFallback>
     </AvatarRoot>
   );

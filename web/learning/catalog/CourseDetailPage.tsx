@@ -19,7 +19,6 @@ import {
   ReloadButton,
 } from '../../core/kit';
 import { queryKeys } from '../../core/query';
-import { resolveServiceUrl } from '../../core/shell';
 import { Avatar, Badge, Button, Card, Separator } from '../../core/ui';
 import {
   fetchCatalogCourse,
@@ -342,11 +341,7 @@ export function CourseDetailPage() {
             <Card className="flex-row items-center gap-4 px-6">
               <Avatar
                 name={course.instructor.fullName}
-                src={
-                  course.instructor.avatarUrl
-                    ? resolveServiceUrl(course.instructor.avatarUrl)
-                    : undefined
-                }
+                src={course.instructor.avatarUrl}
                 className="size-12"
               />
               <div className="min-w-0">

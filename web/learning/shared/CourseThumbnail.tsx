@@ -1,8 +1,7 @@
 import { Thumbnail } from '../../core/kit';
-import { resolveServiceUrl } from '../../core/shell';
 import { cn } from '../../core/ui';
 
-/** A course picture from the service (possibly a relative address), greyed when out of reach. */
+/** A course picture from the service, greyed when out of reach. */
 export function CourseThumbnail({
   src,
   dimmed = false,
@@ -12,10 +11,5 @@ export function CourseThumbnail({
   dimmed?: boolean;
   className?: string;
 }) {
-  return (
-    <Thumbnail
-      src={src ? resolveServiceUrl(src) : null}
-      className={cn(dimmed && 'opacity-60 grayscale', className)}
-    />
-  );
+  return <Thumbnail src={src} className={cn(dimmed && 'opacity-60 grayscale', className)} />;
 }
