@@ -1,12 +1,13 @@
 // A learner sits exams in Chromium against the stand-in service, all on loopback: answers of
-// every type survive a reload, answers given while saves fail reach the service once it
-// recovers, and a one-minute exam is submitted by the deadline.
+// every type survive a reload, question pictures and avatars load from the stand-in's CDN,
+// answers given while saves fail reach the service once it recovers, and a one-minute exam is
+// submitted by the deadline.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { serviceOrigin, signInThroughApi, type ApiSession } from '../support/api';
-import { launchChromium } from '../support/chromium';
+import { launchChromium, mediaCdnResolverRule } from '../support/chromium';
 import { repoRoot } from '../support/processes';
 
 const pageOrigin = 'http://127.0.0.1:4175';
@@ -29,7 +30,8 @@ let browser: Browser;
 
 beforeAll(async () => {
   mkdirSync(shots, { recursive: true });
-  browser = await launchChromium();
+  // Media addresses name the CDN host; the stand-in serves it on loopback with its own CA.
+  browser = await launchChromium({ args: [mediaCdnResolverRule] });
 });
 afterAll(async () => {
   await browser?.close();
@@ -37,7 +39,10 @@ afterAll(async () => {
 
 async function openAs(email: string, path: string): Promise<{ page: Page; session: ApiSession }> {
   const session = await signInThroughApi(email);
-  const context = await browser.newContext({ viewport: { width: 1366, height: 860 } });
+  const context = await browser.newContext({
+    viewport: { width: 1366, height: 860 },
+    ignoreHTTPSErrors: true,
+  });
   const page = await context.newPage();
   await page.goto(`${pageOrigin}/login`);
   await page.evaluate((s) => localStorage.setItem('lumora.session', JSON.stringify(s)), session);
@@ -57,6 +62,14 @@ async function api<T>(session: ApiSession, method: string, path: string): Promis
 
 const mySheet = (session: ApiSession, schedule: string) =>
   api<SavedSheet | null>(session, 'GET', `/api/v1/exam-schedules/${schedule}/attempts/me`);
+
+/** Waits until the picture `selector` names has loaded with real pixels. */
+async function pictureLoads(page: Page, selector: string): Promise<void> {
+  await page.waitForFunction((sel) => {
+    const img = document.querySelector<HTMLImageElement>(sel);
+    return !!img && img.complete && img.naturalWidth > 0;
+  }, selector);
+}
 
 /** The exam label of the question on show ("Câu 2 / 6 · Nhiều đáp án" → "Nhiều đáp án"). */
 async function currentType(page: Page): Promise<string> {
@@ -93,6 +106,8 @@ describe('exam taking', () => {
           await page.getByRole('radio').first().click();
           break;
         case 'Nhiều đáp án':
+          // This question carries a picture from the CDN.
+          await pictureLoads(page, 'main img[alt="Hình ảnh đính kèm"]');
           await page.getByRole('checkbox').nth(0).click();
           await page.getByRole('checkbox').nth(2).click();
           break;
@@ -153,6 +168,17 @@ describe('exam taking', () => {
     await page.waitForURL('**/exams/attempts/*/result');
     await page.getByText('Đang chờ chấm').waitFor();
     expect(await page.getByText('Chưa chấm', { exact: true }).count()).toBeGreaterThanOrEqual(2);
+    // The count tiles keep their own height beside the score card.
+    const tile = await page.getByText('Thời gian', { exact: true }).locator('..').boundingBox();
+    expect(tile!.height).toBeLessThan(120);
+    // Attachments are chips; the picture opens in a dialog and loads from the CDN.
+    expect(await page.locator('main video, main iframe').count()).toBe(0);
+    await page.getByRole('button', { name: 'Hình ảnh', exact: true }).first().click();
+    await pictureLoads(page, '[role="dialog"] img[alt="Hình ảnh"]');
+    await page.screenshot({ path: join(shots, 'result-picture.png') });
+    await page.keyboard.press('Escape');
+    // The learner's own avatar in the frame comes from the CDN as well.
+    await pictureLoads(page, 'img[alt="Trần Thị Bình"]');
     await page.screenshot({ path: join(shots, 'result.png'), fullPage: true });
   });
 

@@ -1,8 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { render, screen } from '@testing-library/react';
+import { render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { delay, http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createMemoryRouter, RouterProvider } from 'react-router';
+import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
 import type { ReviewedQuestion } from '../model';
 import type { AttemptResult } from '../schedules';
@@ -76,5 +78,52 @@ describe('result page requests', () => {
     expect(
       await screen.findByRole('button', { name: 'Yêu cầu làm lại bài tập' }),
     ).toBeInTheDocument();
+  });
+});
+
+describe('result page attachments', () => {
+  it('are chips that fetch and open their viewer on demand, through the media scheme', async () => {
+    installFakeBridge();
+    const asked: string[] = [];
+    server.use(
+      http.get(`${API}/media/:mediaId/file-url`, ({ params }) => {
+        asked.push(String(params.mediaId));
+        return HttpResponse.json({
+          data: {
+            url: 'https://media.lumora.localhost/questions/so-do-khoi.png',
+            fileName: 'so-do-khoi.png',
+            mimeType: 'image/png',
+            sizeBytes: 2048,
+            pages: null,
+            expiresAt: '2030-01-01T00:00:00Z',
+          },
+        });
+      }),
+    );
+    renderResult({
+      result: resultOf([
+        question({
+          media: [
+            { mediaId: 'm-img', mediaType: 'image' },
+            { mediaId: 'm-video', mediaType: 'video' },
+            { mediaId: 'm-doc', mediaType: 'document' },
+          ],
+        }),
+      ]),
+    });
+    const chips = await screen.findByRole('list', { name: 'Tệp đính kèm' });
+    expect(
+      within(chips)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['Hình ảnh 1', 'Video 2', 'Tài liệu (PDF) 3']);
+    expect(screen.queryByRole('img')).toBeNull();
+    expect(asked).toEqual([]);
+
+    await userEvent.click(within(chips).getByRole('button', { name: 'Hình ảnh 1' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Hình ảnh 1' });
+    const picture = await within(dialog).findByRole('img', { name: 'Hình ảnh 1' });
+    expect(picture).toHaveAttribute('src', 'media://localhost/questions/so-do-khoi.png');
+    expect(asked).toEqual(['m-img']);
   });
 });

@@ -136,7 +136,8 @@ export function ResultScreen() {
             {pass && <ToneBadge badge={pass} className="self-start" />}
           </CardContent>
         </Card>
-        <div className="grid grid-cols-2 gap-3 sm:grid-cols-4">
+        {/* The tiles keep their own height beside a taller score card. */}
+        <div className="grid grid-cols-2 gap-3 self-start sm:grid-cols-4">
           <Tile label="Đúng" value={`${correct}`} unit="câu" />
           <Tile label="Sai" value={`${wrong}`} unit="câu" />
           <Tile label="Chưa chấm" value={`${ungraded}`} unit="câu" />
@@ -230,7 +231,7 @@ function ReviewedCard({ question, position }: { question: ReviewedQuestion; posi
       </CardHeader>
       <CardContent className="flex flex-col gap-3">
         <p className="break-words whitespace-pre-wrap">{question.content}</p>
-        <QuestionMediaList media={question.media} />
+        <QuestionMediaList media={question.media} compact />
         <div className="rounded-md bg-muted p-3">
           <p className="mb-1 text-xs font-medium text-muted-foreground">Trả lời của bạn</p>
           <AnswerView
