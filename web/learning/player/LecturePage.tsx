@@ -65,14 +65,20 @@ export function LecturePage() {
   const navItemId = (location.state as { itemId?: unknown } | null)?.itemId;
   const navId = typeof navItemId === 'string' && navItemId ? navItemId : null;
 
+  // The lecture is read afresh whenever it is shown, also when the page stays mounted and only
+  // the lecture changes: its resume positions and locks move while the learner is elsewhere.
   const lecture = useQuery({
     queryKey: keys.lecture(courseId, lectureId),
     queryFn: ({ signal }) => fetchLecture(courseId, lectureId, { signal }),
+    staleTime: 0,
     refetchOnMount: 'always',
     retry: (failures, error) => !isContentLock(error) && failures < 1,
   });
   const curriculum = useCurriculum(courseId, 'always');
-  const data = lecture.data;
+  // A copy read before this visit is not shown: the player would seek to its old resume
+  // position before the fresh answer arrives.
+  const fresh = lecture.isFetchedAfterMount;
+  const data = fresh ? lecture.data : undefined;
 
   // The selection follows the route: a new lecture or a new item in the navigation state
   // replaces it; refreshes of the same lecture keep it.
@@ -162,13 +168,22 @@ export function LecturePage() {
     );
   };
 
+  const refreshLecture = useCallback(
+    () =>
+      queryClient.invalidateQueries({ queryKey: keys.lecture(courseId, lectureId), exact: true }),
+    [queryClient, courseId, lectureId],
+  );
+
   const callbacks: ItemViewerCallbacks = {
     onVideoProgress: (item, positionSec, watchedSec) => {
       const enrollment = latest.current.enrollmentId;
       if (!enrollment || !item.mediaId) return;
       sendVideoProgress(enrollment, { mediaId: item.mediaId, positionSec, watchedSec }).then(
         (answer) => {
+          // Completed items may open others anywhere in the course; otherwise only this
+          // lecture's resume position and watch requirements have moved.
           if (answer?.completedItemIds?.length) void refreshAll();
+          else void refreshLecture();
         },
         () => undefined,
       );
@@ -212,7 +227,7 @@ export function LecturePage() {
     );
 
   let body;
-  if (lecture.isPending) {
+  if (!fresh) {
     body = <LoadingPanel rows={4} />;
   } else if (lecture.isError) {
     body = isContentLock(lecture.error) ? (
@@ -258,7 +273,8 @@ export function LecturePage() {
           <ArrowLeft className="size-4 shrink-0" aria-hidden="true" />
           <span className="truncate">{courseName}</span>
         </Link>
-        <ReloadButton onReload={reload} loading={lecture.isFetching || curriculum.isFetching} />
+        {/* Background refreshes after each watch report do not make it spin. */}
+        <ReloadButton onReload={reload} loading={!fresh || curriculum.isPending} />
       </div>
       <div className="grid gap-6 lg:grid-cols-[minmax(0,1fr)_22rem]">
         <div className="flex min-w-0 flex-col gap-5">{body}</div>
