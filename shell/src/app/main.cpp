@@ -28,6 +28,7 @@
 
 #ifdef LUMORA_HAVE_MEDIA
 #include "media/media_scheme.h"
+#include "media/stream_command.h"
 #endif
 #ifdef LUMORA_HAVE_UPDATER
 #include "updater/updater_commands.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   // 2. The media scheme's asynchronous handler.
 #ifdef LUMORA_HAVE_MEDIA
   media::register_media_scheme(engine.web_context(), media::ProxySettings::from_build());
+  // The loopback endpoint for plain video files, which the media element cannot load from the scheme.
+  media::register_media_stream_command(registry, media::ProxySettings::from_build());
 #endif
   // 3. Once the application object exists: updater, then process facility.
   engine.on_setup([&registry, &engine] {

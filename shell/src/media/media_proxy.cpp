@@ -77,11 +77,22 @@ class SharedClient {
     return *client;
   }
 
-  void submit(std::unique_ptr<Transfer> transfer) {
+  // Queues the transfer and returns its id.
+  std::uint64_t submit(std::unique_ptr<Transfer> transfer) {
+    std::uint64_t id = 0;
     {
       std::lock_guard lock(mutex_);
-      transfer->id = next_id_++;
+      id = transfer->id = next_id_++;
       incoming_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi_);
+    return id;
+  }
+
+  void cancel(std::uint64_t id) {
+    {
+      std::lock_guard lock(mutex_);
+      cancels_.push_back(id);
     }
     curl_multi_wakeup(multi_);
   }
@@ -120,11 +131,13 @@ class SharedClient {
     std::map<std::uint64_t, Transfer*> by_id;
     std::vector<std::unique_ptr<Transfer>> batch;
     std::vector<std::uint64_t> resumes;
+    std::vector<std::uint64_t> cancels;
     for (;;) {
       {
         std::lock_guard lock(mutex_);
         batch.swap(incoming_);
         resumes.swap(resumes_);
+        cancels.swap(cancels_);
       }
       for (auto& transfer : batch) {
         Transfer* raw = transfer.release();
@@ -139,6 +152,17 @@ class SharedClient {
         if (auto it = by_id.find(id); it != by_id.end()) curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
       }
       resumes.clear();
+      // After the batch: a transfer cancelled right after its submission is known by now.
+      for (const auto id : cancels) {
+        const auto it = by_id.find(id);
+        if (it == by_id.end()) continue;  // already finished
+        Transfer* transfer = it->second;
+        by_id.erase(it);
+        curl_multi_remove_handle(multi_, transfer->easy);
+        transfer->consumer_gone = true;
+        finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+      }
+      cancels.clear();
 
       int running = 0;
       curl_multi_perform(multi_, &running);
@@ -183,6 +207,7 @@ class SharedClient {
   std::uint64_t next_id_ = 1;
   std::vector<std::unique_ptr<Transfer>> incoming_;
   std::vector<std::uint64_t> resumes_;
+  std::vector<std::uint64_t> cancels_;
 };
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -265,7 +290,7 @@ void MediaProxy::handle(std::string_view method, std::string_view uri, const std
   forward(std::move(*decision.forward), std::move(sink));
 }
 
-void MediaProxy::forward(ForwardRequest request, std::shared_ptr<ResponseSink> sink) const {
+Canceller MediaProxy::forward(ForwardRequest request, std::shared_ptr<ResponseSink> sink) const {
   SharedClient& client = SharedClient::instance();
   auto transfer = std::make_unique<Transfer>();
   transfer->sink = std::move(sink);
@@ -273,7 +298,7 @@ void MediaProxy::forward(ForwardRequest request, std::shared_ptr<ResponseSink> s
   if (transfer->easy == nullptr) {
     warn("could not create a transfer");
     deliver(plain_error(502, kCdnUnreachable), *transfer->sink);
-    return;
+    return {};
   }
   CURL* easy = transfer->easy;
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -311,7 +336,8 @@ void MediaProxy::forward(ForwardRequest request, std::shared_ptr<ResponseSink> s
     }
     if (!settings_.extra_ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings_.extra_ca_file.c_str());
   }
-  client.submit(std::move(transfer));
+  const std::uint64_t id = client.submit(std::move(transfer));
+  return Canceller([id] { SharedClient::instance().cancel(id); });
 }
 
 }  // namespace lumora::media

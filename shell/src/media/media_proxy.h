@@ -30,6 +30,21 @@ class Resumer {
   std::function<void()> resume_;
 };
 
+// Stops a forwarded request early: the CDN transfer is dropped and the sink gets
+// end(false) (unless the answer had already ended). Copyable, callable from any
+// thread, harmless after the transfer ended.
+class Canceller {
+ public:
+  Canceller() = default;
+  explicit Canceller(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  void operator()() const {
+    if (cancel_) cancel_();
+  }
+
+ private:
+  std::function<void()> cancel_;
+};
+
 enum class BodyStatus {
   more,   // chunk taken, keep sending
   later,  // chunk taken, hold further chunks until the Resumer is called
@@ -60,8 +75,10 @@ class MediaProxy {
   void handle(std::string_view method, std::string_view uri, const std::optional<std::string>& range,
               std::shared_ptr<ResponseSink> sink) const;
 
-  // Forwards an already checked request.
-  void forward(ForwardRequest request, std::shared_ptr<ResponseSink> sink) const;
+  // Forwards an already checked request. A consumer that can tell when its
+  // reader left (a socket) cancels through the returned handle, so a CDN that
+  // sends nothing for a while does not keep the transfer alive.
+  Canceller forward(ForwardRequest request, std::shared_ptr<ResponseSink> sink) const;
 
   [[nodiscard]] const ProxySettings& settings() const { return settings_; }
 

@@ -94,15 +94,20 @@ std::optional<std::string> build_target(std::string_view cdn_host, std::string_v
   return std::string(normalised.text);
 }
 
-Decision decide(std::string_view method, std::string_view uri, const std::optional<std::string>& range,
-                std::string_view cdn_host) {
+Decision decide_target(std::string_view method, const PathAndQuery& target, const std::optional<std::string>& range,
+                       std::string_view cdn_host) {
   if (method == "OPTIONS") return {preflight_answer(), std::nullopt};
   if (method != "GET" && method != "HEAD") return {plain_error(405, kGetOnly), std::nullopt};
 
-  const auto [path, query] = split_request_uri(uri);
-  auto url = build_target(cdn_host, path.empty() ? std::string_view("/") : std::string_view(path), query);
+  const std::string_view path = target.path.empty() ? std::string_view("/") : std::string_view(target.path);
+  auto url = build_target(cdn_host, path, target.query);
   if (!url) return {plain_error(403, kNoFilePath), std::nullopt};
   return {std::nullopt, ForwardRequest{method == "HEAD", std::move(*url), range}};
+}
+
+Decision decide(std::string_view method, std::string_view uri, const std::optional<std::string>& range,
+                std::string_view cdn_host) {
+  return decide_target(method, split_request_uri(uri), range, cdn_host);
 }
 
 }  // namespace lumora::media

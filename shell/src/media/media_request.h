@@ -52,7 +52,14 @@ PathAndQuery split_request_uri(std::string_view uri);
 std::optional<std::string> build_target(std::string_view cdn_host, std::string_view path,
                                         const std::optional<std::string>& query);
 
-// `range` is the page's Range header, if it sent one.
+// The one rule for a media request, whichever way it arrived (the `media`
+// scheme or the loopback stream endpoint): preflight, method check, and the
+// path and query mapped onto the CDN host. `range` is the page's Range header,
+// if it sent one.
+Decision decide_target(std::string_view method, const PathAndQuery& target, const std::optional<std::string>& range,
+                       std::string_view cdn_host);
+
+// decide_target() for a request URI on the media scheme.
 Decision decide(std::string_view method, std::string_view uri, const std::optional<std::string>& range,
                 std::string_view cdn_host);
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ constexpr std::string_view kLastModified = "Wed, 01 Jan 2025 00:00:00 GMT";
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+// True once the client has closed its side (a stalled answer then gives up, as a real server would).
+bool peer_left(int fd) {
+  pollfd watch{fd, POLLRDHUP, 0};
+  return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 std::string_view trim(std::string_view text) {
@@ -135,6 +142,15 @@ std::optional<FinishedAnswer> HttpsServer::wait_finished(const std::string& targ
     }
     return found.has_value();
   });
+  return found;
+}
+
+std::optional<FinishedAnswer> HttpsServer::finished(const std::string& target) const {
+  std::lock_guard lock(mutex_);
+  std::optional<FinishedAnswer> found;
+  for (const auto& answer : finished_) {
+    if (answer.target == target) found = answer;
+  }
   return found;
 }
 
@@ -329,8 +345,11 @@ bool HttpsServer::answer(SSL* ssl, const RecordedRequest& request) {
         return false;  // closes the socket without a TLS close_notify
       }
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stalls_released_ || stopping_; });
-      if (stopping_) {
+      bool left = false;
+      while (!left && !changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return stalls_released_ || stopping_; })) {
+        left = peer_left(SSL_get_fd(ssl));
+      }
+      if (stopping_ || left) {
         ok = false;
         break;
       }

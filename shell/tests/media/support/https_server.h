@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTPS/1.1 server on 127.0.0.1 for tests and benchmarks: serves
 // in-memory or on-disk objects with Range, HEAD, ETag/304 and 404, and can be
-// told to redirect, to drop a connection after the headers, or to stall.
+// told to redirect, to drop a connection after the headers, or to stall (until
+// released, or until the client leaves).
 
 #include <openssl/ssl.h>
 
@@ -61,6 +62,8 @@ class HttpsServer {
   [[nodiscard]] std::vector<RecordedRequest> requests() const;
   // Waits (bounded by a generous safety limit) until an answer to `target` has ended.
   std::optional<FinishedAnswer> wait_finished(const std::string& target);
+  // The answer to `target` if it has ended by now.
+  [[nodiscard]] std::optional<FinishedAnswer> finished(const std::string& target) const;
   // Lets stalled answers go on (they then finish their body).
   void release_stalls();
 
