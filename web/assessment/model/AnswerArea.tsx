@@ -62,7 +62,9 @@ function ChoiceArea({ question, answer, onChoose, disabled }: AnswerAreaProps) {
             >
               {chosen && <Check className="size-3" />}
             </span>
-            <span className="min-w-0 flex-1 whitespace-pre-wrap">{option.content}</span>
+            <span dir="auto" className="user-text flex-1 whitespace-pre-wrap">
+              {option.content}
+            </span>
           </button>
         );
       })}
@@ -84,7 +86,9 @@ function OrderingArea({ question, answer, onMove, disabled }: AnswerAreaProps) {
             <span className="flex size-6 shrink-0 items-center justify-center rounded-full bg-primary text-xs font-semibold text-primary-foreground">
               {n}
             </span>
-            <span className="min-w-0 flex-1 whitespace-pre-wrap">{option.content}</span>
+            <span dir="auto" className="user-text flex-1 whitespace-pre-wrap">
+              {option.content}
+            </span>
             <Button
               type="button"
               variant="ghost"

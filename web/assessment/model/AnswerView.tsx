@@ -15,14 +15,29 @@ export function AnswerView({ type, options, answer, className }: AnswerViewProps
     case 'none':
       return <p className={`text-sm text-muted-foreground ${className ?? ''}`}>{NO_ANSWER_TEXT}</p>;
     case 'text':
-      return <p className={`text-sm whitespace-pre-wrap ${className ?? ''}`}>{display.text}</p>;
+      return (
+        <p dir="auto" className={`user-text text-sm whitespace-pre-wrap ${className ?? ''}`}>
+          {display.text}
+        </p>
+      );
     case 'sequence':
-      return <p className={`text-sm ${className ?? ''}`}>{display.items.join(' → ')}</p>;
+      return (
+        <p className={`user-text text-sm ${className ?? ''}`}>
+          {display.items.map((item, index) => (
+            <span key={index}>
+              {index > 0 && ' → '}
+              <bdi>{item}</bdi>
+            </span>
+          ))}
+        </p>
+      );
     case 'list':
       return (
         <ul className={`list-disc pl-5 text-sm ${className ?? ''}`}>
           {display.items.map((item, index) => (
-            <li key={index}>{item}</li>
+            <li key={index} dir="auto" className="user-text">
+              {item}
+            </li>
           ))}
         </ul>
       );

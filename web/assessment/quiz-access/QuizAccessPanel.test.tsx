@@ -4,6 +4,7 @@ import { http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { MemoryRouter } from 'react-router';
 import { API, server } from '../../test/server';
+import { expectIsolated, expectWraps, LONG_WORD, RLO_NAME } from '../../test/userText';
 import { QuizAccessPanel } from './QuizAccessPanel';
 import type { QuizAccess } from './quizAccess';
 
@@ -49,8 +50,24 @@ describe('quiz access panel badges', () => {
       },
       'success',
     ],
-  ] as const)('"%s" takes the %s tone', async (label, over, tone) => {
+  ] as const)('"%s" takes its tone', async (label, over, tone) => {
     renderPanel(access(over));
     expect(await screen.findByText(label)).toHaveAttribute('data-tone', tone);
+  });
+});
+
+describe('quiz access panel notes', () => {
+  it('wraps a long note inside the panel and keeps its direction from the quotes around it', async () => {
+    renderPanel(access({ reason: 'awaiting_owner', studentNote: `${RLO_NAME} ${LONG_WORD}` }));
+    const note = await screen.findByText(`${RLO_NAME} ${LONG_WORD}`);
+    expectWraps(note);
+    expectIsolated(note, '”');
+  });
+
+  it('does the same for the teacher note of a refusal', async () => {
+    renderPanel(access({ status: 'denied', resolverNote: `${RLO_NAME} ${LONG_WORD}` }));
+    const note = await screen.findByText(`${RLO_NAME} ${LONG_WORD}`);
+    expectWraps(note);
+    expectIsolated(note, 'Bạn có thể gửi lại yêu cầu mới.');
   });
 });

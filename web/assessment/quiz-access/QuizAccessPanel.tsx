@@ -127,8 +127,10 @@ export function QuizAccessPanel({
     <Card>
       <CardHeader>
         <CardTitle className="flex items-center gap-2">
-          <ListChecks className="size-5" aria-hidden="true" />
-          {heading}
+          <ListChecks className="size-5 shrink-0" aria-hidden="true" />
+          <span dir="auto" className="user-text">
+            {heading}
+          </span>
         </CardTitle>
       </CardHeader>
       <CardContent className="flex flex-col gap-3 text-sm">{body}</CardContent>
@@ -197,7 +199,11 @@ function QuizBody({ access, lock, now, retake, note, setNote, sending, onRequest
         <>
           <ToneBadge badge={{ label: 'Đang chờ giảng viên duyệt', tone: 'info' }} />
           <p>Yêu cầu làm lại đang chờ giảng viên duyệt. Bạn sẽ nhận thông báo khi có kết quả.</p>
-          {access.studentNote && <p className="italic">“{access.studentNote}”</p>}
+          {access.studentNote && (
+            <p className="user-text italic">
+              “<bdi>{access.studentNote}</bdi>”
+            </p>
+          )}
         </>
       );
     case 'passed':
@@ -252,10 +258,16 @@ function QuizBody({ access, lock, now, retake, note, setNote, sending, onRequest
     case 'denied':
       return (
         <>
-          <p>
+          <p className="user-text">
             Yêu cầu trước đã bị từ chối
-            {access.resolverNote ? `: “${access.resolverNote}”.` : '.'} Bạn có thể gửi lại yêu cầu
-            mới.
+            {access.resolverNote ? (
+              <>
+                : “<bdi>{access.resolverNote}</bdi>”.
+              </>
+            ) : (
+              '.'
+            )}{' '}
+            Bạn có thể gửi lại yêu cầu mới.
           </p>
           {access.canRequest && requestRow}
         </>

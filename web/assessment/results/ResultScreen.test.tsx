@@ -6,6 +6,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
+import { expectIsolated, expectWraps, LONG_WORD, RLO_NAME } from '../../test/userText';
 import type { ReviewedQuestion } from '../model';
 import type { AttemptResult } from '../schedules';
 import { ResultScreen } from './ResultScreen';
@@ -125,5 +126,28 @@ describe('result page attachments', () => {
     const picture = await within(dialog).findByRole('img', { name: 'Hình ảnh 1' });
     expect(picture).toHaveAttribute('src', 'media://localhost/questions/so-do-khoi.png');
     expect(asked).toEqual(['m-img']);
+  });
+});
+
+describe('user text on the result page', () => {
+  it('wraps a long essay answer and question inside their cards, and isolates their direction', async () => {
+    renderResult({
+      result: resultOf([
+        question({
+          type: 'essay',
+          content: LONG_WORD,
+          options: [],
+          answerJson: { selectedKeys: [], answerText: `${RLO_NAME} ${LONG_WORD}` },
+          isCorrect: null,
+          score: null,
+        }),
+      ]),
+    });
+    const [content] = await screen.findAllByText(LONG_WORD);
+    expectWraps(content!);
+    expectIsolated(content!);
+    const answer = screen.getByText(`${RLO_NAME} ${LONG_WORD}`);
+    expectWraps(answer);
+    expectIsolated(answer, 'Trả lời của bạn');
   });
 });

@@ -230,7 +230,9 @@ function ReviewedCard({ question, position }: { question: ReviewedQuestion; posi
         </div>
       </CardHeader>
       <CardContent className="flex flex-col gap-3">
-        <p className="break-words whitespace-pre-wrap">{question.content}</p>
+        <p dir="auto" className="user-text whitespace-pre-wrap">
+          {question.content}
+        </p>
         <QuestionMediaList media={question.media} compact />
         <div className="rounded-md bg-muted p-3">
           <p className="mb-1 text-xs font-medium text-muted-foreground">Trả lời của bạn</p>
@@ -310,7 +312,9 @@ function RelatedContent({ attemptId }: { attemptId: string }) {
                   return (
                     <li key={`${item.contentType}:${item.contentId}`} className="flex gap-2">
                       <Badge variant="outline">{CONTENT_TYPE_LABELS[item.contentType]}</Badge>
-                      <span>{item.title}</span>
+                      <span dir="auto" className="user-text">
+                        {item.title}
+                      </span>
                       {place && <span className="text-muted-foreground">{place}</span>}
                     </li>
                   );

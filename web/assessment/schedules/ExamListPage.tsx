@@ -238,7 +238,9 @@ function ScheduleRow({
     >
       <Icon className="size-5 shrink-0 text-muted-foreground" aria-hidden="true" />
       <div className="flex min-w-0 flex-1 flex-col gap-1">
-        <p className="font-medium">{schedule.testName}</p>
+        <p dir="auto" className="user-text font-medium">
+          {schedule.testName}
+        </p>
         <div className="flex flex-wrap items-center gap-x-3 gap-y-1 text-sm text-muted-foreground">
           <span>{windowText(schedule)}</span>
           {durationText(schedule.durationMin) && <span>{durationText(schedule.durationMin)}</span>}

@@ -6,6 +6,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
+import { expectIsolated, expectWraps, LONG_WORD, RLO_NAME } from '../../test/userText';
 import type { AttemptQuestion } from '../model';
 import { TakeScreen } from './TakeScreen';
 
@@ -141,5 +142,31 @@ describe('question pictures on the take screen', () => {
       'src',
       'media://localhost/questions/so-do-khoi.png',
     );
+  });
+});
+
+describe('user text on the take screen', () => {
+  it('wraps long question and option texts in the card and isolates their direction', async () => {
+    renderTake('long-words', {
+      questions: [
+        {
+          questionId: 'q1',
+          type: 'single_choice',
+          content: `${RLO_NAME} ${LONG_WORD}`,
+          media: [],
+          options: [
+            { optionKey: 'A', content: LONG_WORD },
+            { optionKey: 'B', content: 'reg' },
+          ],
+          answerJson: null,
+        },
+      ],
+    });
+    const content = await screen.findByText(`${RLO_NAME} ${LONG_WORD}`);
+    expectWraps(content);
+    expectIsolated(content, 'Câu 1 / 1');
+    const option = screen.getByText(LONG_WORD);
+    expectWraps(option);
+    expectIsolated(option);
   });
 });

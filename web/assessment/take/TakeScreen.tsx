@@ -305,7 +305,9 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
           Về danh sách bài thi
         </Button>
         <div className="min-w-0 flex-1">
-          <h1 className="truncate font-semibold">{schedule.testName || 'Bài thi'}</h1>
+          <h1 dir="auto" className="user-text truncate font-semibold">
+            {schedule.testName || 'Bài thi'}
+          </h1>
           <p className="text-xs text-muted-foreground">{questions.length} câu hỏi</p>
         </div>
         {remaining !== null && (
@@ -351,7 +353,9 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
               {answer.flagged ? 'Bỏ đánh dấu' : 'Đánh dấu xem lại'}
             </Button>
           </div>
-          <p className="break-words whitespace-pre-wrap">{question.content}</p>
+          <p dir="auto" className="user-text whitespace-pre-wrap">
+            {question.content}
+          </p>
           <QuestionMediaList media={question.media} />
           <AnswerArea
             key={question.questionId}

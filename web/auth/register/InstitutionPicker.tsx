@@ -86,7 +86,7 @@ export function InstitutionPicker({
           className="w-full justify-between px-3 font-normal"
           {...aria}
         >
-          <span className={cn('truncate', !value && 'text-muted-foreground')}>
+          <span className={cn('user-text truncate', !value && 'text-muted-foreground')}>
             {value || placeholder}
           </span>
           <ChevronsUpDown className="opacity-50" aria-hidden="true" />

@@ -105,3 +105,4 @@ export {
   type ResolvedTheme,
 } from './theme';
 export { Toaster, toast } from './Toaster';
+export { UserText } from './UserText';

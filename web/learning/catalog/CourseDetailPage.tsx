@@ -348,9 +348,13 @@ export function CourseDetailPage() {
                 <p className="text-xs font-semibold tracking-wider text-muted-foreground">
                   GIẢNG VIÊN
                 </p>
-                <p className="font-medium">{course.instructor.fullName}</p>
+                <p dir="auto" className="user-text font-medium">
+                  {course.instructor.fullName}
+                </p>
                 {course.instructor.workplace && (
-                  <p className="text-sm text-muted-foreground">{course.instructor.workplace}</p>
+                  <p dir="auto" className="user-text text-sm text-muted-foreground">
+                    {course.instructor.workplace}
+                  </p>
                 )}
               </div>
             </Card>

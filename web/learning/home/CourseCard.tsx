@@ -51,7 +51,9 @@ export function CourseCard({ item, now = new Date() }: { item: CourseCardItem; n
           )}
         </h3>
         {catalog?.instructor?.fullName && (
-          <p className="text-sm text-muted-foreground">{catalog.instructor.fullName}</p>
+          <p dir="auto" className="user-text text-sm text-muted-foreground">
+            {catalog.instructor.fullName}
+          </p>
         )}
         {grant ? (
           <>

@@ -14,7 +14,7 @@ import {
 } from '../../core/kit';
 import { queryKeys } from '../../core/query';
 import { useSession, useSpace, resolveSpaceKind } from '../../core/session';
-import { Button, cn } from '../../core/ui';
+import { Button, UserText, cn } from '../../core/ui';
 import { LearnerExamsWidget } from '../../assessment/schedules/LearnerExamsWidget';
 import { useCatalog, useGrantedCourses, useProgressSummaries } from '../api';
 import { catalogCardItem } from '../model/catalog';
@@ -84,7 +84,11 @@ function LearnerHomeContent({
   return (
     <PageContainer>
       <PageHeader
-        title={`Chào ${fullName?.trim() || '…'} 👋`}
+        title={
+          <>
+            Chào <UserText>{fullName?.trim() || '…'}</UserText> 👋
+          </>
+        }
         description="Học tiếp bài đang dở, xem lịch thi và thông báo mới."
         actions={
           <ReloadButton
