@@ -7,6 +7,8 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { API, server } from '../../test/server';
 import type * as Video from '../video';
 import type { VideoPlayerProps } from '../video';
+import { queryKeys } from '../../core/query';
+import { Toaster } from 'sonner';
 import { LecturePage } from './LecturePage';
 
 // The player stands in for the media element: it shows where it would resume and lets the test
@@ -36,6 +38,10 @@ interface Served {
   position: Record<string, number>;
   /** Whether the slides item of each lecture is open. */
   slidesOpen: Record<string, boolean>;
+  /** Lectures of the curriculum that are still locked. */
+  locked: string[];
+  /** Items a watch report completes. */
+  completes: string[];
   lectureReads: string[];
   reports: unknown[];
 }
@@ -49,40 +55,45 @@ const lock = (open: boolean) => ({
   attempts: null,
 });
 
+const title = (id: string) => `Bài ${id.toUpperCase()}`;
+
+function curriculumWith(locked: string[]) {
+  return {
+    course: {
+      name: 'Thiết kế số',
+      progress: { percent: 0, completedLectures: 0, totalLectures: 3 },
+    },
+    chapters: [
+      {
+        id: 'ch1',
+        name: 'Mở đầu',
+        progress: { percent: 0, completedLectures: 0, totalLectures: 3 },
+        lectures: ['a', 'b', 'c'].map((id) => ({
+          id,
+          title: title(id),
+          completed: false,
+          progressPercent: 0,
+          itemCount: 2,
+          locked: locked.includes(id),
+          lockReason: null,
+        })),
+      },
+    ],
+  };
+}
+
 function serve(): Served {
   const served: Served = {
     position: { a: 0, b: 0 },
     slidesOpen: { a: false, b: true },
+    locked: [],
+    completes: [],
     lectureReads: [],
     reports: [],
   };
-  const title = (id: string) => `Bài ${id.toUpperCase()}`;
   server.use(
     http.get(`${API}/me/courses/${COURSE}`, () =>
-      HttpResponse.json({
-        data: {
-          course: {
-            name: 'Thiết kế số',
-            progress: { percent: 0, completedLectures: 0, totalLectures: 2 },
-          },
-          chapters: [
-            {
-              id: 'ch1',
-              name: 'Mở đầu',
-              progress: { percent: 0, completedLectures: 0, totalLectures: 2 },
-              lectures: ['a', 'b'].map((id) => ({
-                id,
-                title: title(id),
-                completed: false,
-                progressPercent: 0,
-                itemCount: 2,
-                locked: false,
-                lockReason: null,
-              })),
-            },
-          ],
-        },
-      }),
+      HttpResponse.json({ data: curriculumWith(served.locked) }),
     ),
     http.get(`${API}/me/courses/${COURSE}/lectures/:lectureId`, ({ params }) => {
       const id = String(params.lectureId);
@@ -125,15 +136,15 @@ function serve(): Served {
       served.reports.push(body);
       served.position[body.mediaId.replace('m-', '')] = body.positionSec;
       return HttpResponse.json({
-        data: { ...body, percent: 10, completed: false, completedItemIds: [] },
+        data: { ...body, percent: 10, completed: false, completedItemIds: served.completes },
       });
     }),
   );
   return served;
 }
 
-function openLecture(id: string) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+function openLecture(id: string, client = new QueryClient()) {
+  client.setDefaultOptions({ queries: { retry: false } });
   const router = createMemoryRouter(
     [{ path: '/learn/:courseId/lectures/:lectureId', element: <LecturePage /> }],
     { initialEntries: [`/learn/${COURSE}/lectures/${id}`] },
@@ -141,6 +152,7 @@ function openLecture(id: string) {
   render(
     <QueryClientProvider client={client}>
       <RouterProvider router={router} />
+      <Toaster />
     </QueryClientProvider>,
   );
   return { router, client };
@@ -180,5 +192,28 @@ describe('lecture page freshness', () => {
     await vi.waitFor(() => expect(served.lectureReads).toEqual(['a', 'a']));
     expect(served.reports).toEqual([{ mediaId: 'm-a', positionSec: 40, watchedSec: 10 }]);
     expect(await screen.findByText('Tiếp tục từ 40s')).toBeInTheDocument();
+  });
+});
+
+describe('unlock notices', () => {
+  it('announces only what opened between two answers of this run, never against a restored copy', async () => {
+    // The copy of an earlier run, restored from the persisted cache: B was locked then.
+    const client = new QueryClient();
+    client.setQueryData(queryKeys.learning.curriculum(COURSE), curriculumWith(['b', 'c']), {
+      updatedAt: Date.now() - 3 * 24 * 3600_000,
+    });
+    served.locked = ['c'];
+    openLecture('a', client);
+    await screen.findByText('Tiếp tục từ 0s');
+    await vi.waitFor(() =>
+      expect(client.getQueryState(queryKeys.learning.curriculum(COURSE))?.dataUpdateCount).toBe(2),
+    );
+
+    // Watching completes the video, and C opens.
+    served.locked = [];
+    served.completes = ['11'];
+    await userEvent.click(screen.getByRole('button', { name: 'Báo tiến độ' }));
+    expect(await screen.findByText('Đã mở: Bài C')).toBeInTheDocument();
+    expect(screen.queryByText(/Đã mở: .*Bài B/)).not.toBeInTheDocument();
   });
 });

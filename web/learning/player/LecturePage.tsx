@@ -130,7 +130,7 @@ export function LecturePage() {
     reportLectureOpened(enrollmentId, lectureId).catch(() => undefined);
   }, [enrollmentId, lectureId]);
 
-  useUnlockNotices(data?.items, curriculum.data);
+  useUnlockNotices(data?.items, curriculum);
 
   // Read by the viewers' callbacks, which outlive a render.
   const latest = useRef({ data, done, markedHere, enrollmentId });
