@@ -195,4 +195,46 @@ describe('update install', () => {
     expect(toast.success).not.toHaveBeenCalled();
     expect(shell.calls).not.toContain('plugin:process|restart');
   });
+
+  const downloads = (shell: Shell) =>
+    shell.calls.filter((c) => c === 'plugin:updater|download_and_install').length;
+
+  it.each([
+    ['still running', false],
+    ['finished meanwhile', true],
+  ])(
+    'a try after a time-out waits for the download already %s instead of starting another',
+    async (_name, finishedBefore) => {
+      let finish: () => void = () => undefined;
+      const shell = installShell({ install: () => new Promise<void>((r) => (finish = r)) });
+      const { installUpdate } = await freshRun();
+      const first = installUpdate(update).catch((error: Error) => error.message);
+      await vi.advanceTimersByTimeAsync(5 * MINUTE);
+      expect(await first).toBe('update install failed');
+      if (finishedBefore) finish();
+
+      const second = installUpdate(update);
+      await vi.advanceTimersByTimeAsync(MINUTE);
+      finish();
+      await second;
+      expect(downloads(shell)).toBe(1);
+      expect(toast.success).toHaveBeenCalledWith('Cập nhật xong. Khởi động lại ứng dụng...', {
+        id: 'install-toast',
+      });
+      expect(shell.calls.at(-1)).toBe('plugin:process|restart');
+    },
+  );
+
+  it('a try after a failed download downloads again', async () => {
+    let fail = true;
+    const shell = installShell({
+      install: () => (fail ? Promise.reject(new Error('network down')) : Promise.resolve()),
+    });
+    const { installUpdate } = await freshRun();
+    await expect(installUpdate(update)).rejects.toThrow('update install failed');
+    fail = false;
+    await installUpdate(update);
+    expect(downloads(shell)).toBe(2);
+    expect(shell.calls.at(-1)).toBe('plugin:process|restart');
+  });
 });

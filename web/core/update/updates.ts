@@ -20,6 +20,9 @@ let pendingCheck: Promise<AvailableUpdate | null> | null = null;
 let availableUpdate: AvailableUpdate | null = null;
 let lastAnnouncedVersion: string | null = null;
 let runningInstall: Promise<void> | null = null;
+// Downloads of this run by update handle. A download goes on after the install wait gives up,
+// so trying again waits for that same download instead of fetching the installer once more.
+const downloads = new Map<number, Promise<void>>();
 const listeners = new Set<() => void>();
 
 function subscribe(listener: () => void): () => void {
@@ -81,10 +84,22 @@ export function installUpdate(update: AvailableUpdate): Promise<void> {
   return runningInstall;
 }
 
+function download(update: AvailableUpdate): Promise<void> {
+  const running = downloads.get(update.rid);
+  if (running) return running;
+  const started = downloadAndInstallUpdate(update.rid);
+  downloads.set(update.rid, started);
+  // A download that failed is started afresh by the next try.
+  started.catch(() => {
+    if (downloads.get(update.rid) === started) downloads.delete(update.rid);
+  });
+  return started;
+}
+
 async function runInstall(update: AvailableUpdate): Promise<void> {
   const toastId = toast.loading('Đang tải bản cập nhật...');
   try {
-    await withinInstallWait(downloadAndInstallUpdate(update.rid));
+    await withinInstallWait(download(update));
   } catch (error) {
     console.error('update install failed', error);
     toast.error('Không tải được bản cập nhật. Thử lại sau.', { id: toastId });
