@@ -30,7 +30,6 @@ export function keyFamily<const N extends string>(name: N): KeyFamily<N> {
 }
 
 export const queryKeys = {
-  health: ['health'] as const,
   me: ['me'] as const,
   /** The learner side: grants, catalog, curricula and lectures. */
   learning: {
