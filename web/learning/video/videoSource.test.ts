@@ -1,5 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
-import { chooseSourceRoute, hlsErrorHandler } from './videoSource';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { attachSource, chooseSourceRoute, hlsErrorHandler } from './videoSource';
 import { mediaElementErrorText } from './playbackErrors';
 import { VideoTrackingSession, trackingKey, type ContentEvent } from './trackingSession';
 
@@ -11,10 +11,10 @@ describe('how a source reaches the media element', () => {
     ['plain file over https', 'https://cdn.example/v.mp4', true, 'direct'],
     ['plain file from the service', 'http://127.0.0.1:3006/uploads/v.mp4', true, 'direct'],
     [
-      'plain file behind the shell scheme is read into memory',
+      'plain file behind the shell scheme is streamed from the shell',
       'media://localhost/v.mp4',
       true,
-      'buffered',
+      'stream',
     ],
     [
       'plain file behind the scheme on the Windows engine plays directly',
@@ -24,6 +24,80 @@ describe('how a source reaches the media element', () => {
     ],
   ])('%s', (_name, url, mse, route) => {
     expect(chooseSourceRoute(url, mse)).toBe(route);
+  });
+});
+
+describe('a plain file behind the shell scheme', () => {
+  const BASE = `http://127.0.0.1:41234/${'ab'.repeat(32)}`;
+  const FILE = 'media://localhost/video/bai-giang.mp4?token=t1';
+
+  afterEach(() => {
+    delete window.__LUMORA_BRIDGE__;
+  });
+
+  function setUp(answer: () => Promise<unknown>) {
+    const invoke = vi.fn((command: string) =>
+      command === 'media_stream_base' ? answer() : Promise.reject(new Error('unknown')),
+    );
+    window.__LUMORA_BRIDGE__ = { invoke };
+    const fetchSpy = vi
+      .spyOn(globalThis, 'fetch')
+      .mockResolvedValue(
+        new Response('mp4', { headers: { 'Content-Type': 'video/mp4', 'Content-Length': '3' } }),
+      );
+    const createObjectURL = vi.fn(() => 'blob:app://localhost/1');
+    const revokeObjectURL = vi.fn();
+    vi.stubGlobal(
+      'URL',
+      class extends URL {
+        static override createObjectURL = createObjectURL;
+        static override revokeObjectURL = revokeObjectURL;
+      },
+    );
+    const video = document.createElement('video');
+    vi.spyOn(video, 'load').mockImplementation(() => undefined);
+    return { invoke, fetchSpy, createObjectURL, revokeObjectURL, video };
+  }
+
+  it('plays from the shell stream endpoint, path and query kept, nothing read into memory', async () => {
+    const { invoke, fetchSpy, video } = setUp(() => Promise.resolve({ base: BASE }));
+    const onFatal = vi.fn();
+    attachSource(video, FILE, { onFatal });
+    await vi.waitFor(() =>
+      expect(video.getAttribute('src')).toBe(`${BASE}/video/bai-giang.mp4?token=t1`),
+    );
+    // A second player on the same page does not ask again.
+    attachSource(document.createElement('video'), FILE, { onFatal });
+    await Promise.resolve();
+    expect(invoke).toHaveBeenCalledOnce();
+    expect(fetchSpy).not.toHaveBeenCalled();
+    expect(onFatal).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [
+      'the shell has no endpoint',
+      () => Promise.reject(new Error('command media_stream_base not found')),
+    ],
+    [
+      'the answer is not a loopback address',
+      () => Promise.resolve({ base: 'http://evil.example/x' }),
+    ],
+  ])('falls back to a copy in memory when %s', async (_name, answer) => {
+    const { fetchSpy, video } = setUp(answer);
+    attachSource(video, FILE, { onFatal: vi.fn() });
+    await vi.waitFor(() => expect(video.getAttribute('src')).toBe('blob:app://localhost/1'));
+    expect(fetchSpy).toHaveBeenCalledWith(FILE, expect.anything());
+  });
+
+  it('gives the element nothing once the player left before the address was known', async () => {
+    let answer: (value: unknown) => void = () => undefined;
+    const { video } = setUp(() => new Promise((resolve) => (answer = resolve)));
+    const attached = attachSource(video, FILE, { onFatal: vi.fn() });
+    attached.detach();
+    answer({ base: BASE });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(video.getAttribute('src')).toBeNull();
   });
 });
 

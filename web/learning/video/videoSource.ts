@@ -1,10 +1,14 @@
 import type { ErrorData, default as HlsType } from 'hls.js';
+import { mediaStreamBase, mediaStreamUrl } from '../../core/shell';
 import { loadHls } from './loadHls';
 import { hlsErrorText, mediaElementErrorText, type HlsErrorClass } from './playbackErrors';
 
-export type SourceRoute = 'hls' | 'buffered' | 'direct';
+export type SourceRoute = 'hls' | 'stream' | 'direct';
 
-/** Largest plain video file read whole into memory to play it from a blob address. */
+/**
+ * Largest plain video file read whole into memory to play it from a blob address, the way left
+ * when the shell offers no stream endpoint.
+ */
 export const BUFFERED_VIDEO_LIMIT_BYTES = 256 * 1024 * 1024;
 
 export function hasMediaSource(scope: typeof globalThis = globalThis): boolean {
@@ -16,7 +20,7 @@ export function hasMediaSource(scope: typeof globalThis = globalThis): boolean {
  * How a source reaches the media element. HLS always goes through the HLS library when the
  * engine has media-source extensions (some engines claim native HLS and then never play it).
  * The media element of the shell's engine loads only http(s) and blob addresses, so a plain
- * file behind the shell's media scheme is read through the scheme and played from memory.
+ * file behind the shell's media scheme is streamed to it from the shell's loopback endpoint.
  */
 export function chooseSourceRoute(url: string, mediaSource: boolean): SourceRoute {
   if (url.includes('.m3u8') && mediaSource) return 'hls';
@@ -26,7 +30,7 @@ export function chooseSourceRoute(url: string, mediaSource: boolean): SourceRout
   } catch {
     return 'direct';
   }
-  return ['http:', 'https:', 'blob:', 'data:'].includes(protocol) ? 'direct' : 'buffered';
+  return ['http:', 'https:', 'blob:', 'data:'].includes(protocol) ? 'direct' : 'stream';
 }
 
 export interface AttachHandlers {
@@ -98,6 +102,21 @@ async function bufferedObjectUrl(url: string, signal: AbortSignal): Promise<stri
   return URL.createObjectURL(await response.blob());
 }
 
+/**
+ * What the element loads for a plain file behind the media scheme: the same file from the
+ * shell's stream endpoint (ranges, bounded memory, any size), or, when there is none, a copy
+ * read into memory.
+ */
+async function playableAddress(
+  url: string,
+  signal: AbortSignal,
+): Promise<{ src: string; inMemory: boolean }> {
+  const base = await mediaStreamBase();
+  const streamed = base === null ? null : mediaStreamUrl(url, base);
+  if (streamed !== null) return { src: streamed, inMemory: false };
+  return { src: await bufferedObjectUrl(url, signal), inMemory: true };
+}
+
 /** Gives `url` to the element the right way; `detach` stops everything and empties it. */
 export function attachSource(
   video: HTMLVideoElement,
@@ -124,12 +143,15 @@ export function attachSource(
   const route = chooseSourceRoute(url, hasMediaSource());
   if (route === 'direct') {
     video.src = url;
-  } else if (route === 'buffered') {
-    bufferedObjectUrl(url, abort.signal).then(
-      (made) => {
-        if (cancelled) return URL.revokeObjectURL(made);
-        objectUrl = made;
-        video.src = made;
+  } else if (route === 'stream') {
+    playableAddress(url, abort.signal).then(
+      ({ src, inMemory }) => {
+        if (cancelled) {
+          if (inMemory) URL.revokeObjectURL(src);
+          return;
+        }
+        if (inMemory) objectUrl = src;
+        video.src = src;
       },
       (error: unknown) => {
         if (cancelled) return;
