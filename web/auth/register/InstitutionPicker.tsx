@@ -86,7 +86,7 @@ export function InstitutionPicker({
           className="w-full justify-between px-3 font-normal"
           {...aria}
         >
-          <span className={cn('user-text truncate', !value && 'text-muted-foreground')}>
+          <span dir="auto" className={cn('user-text truncate', !value && 'text-muted-foreground')}>
             {value || placeholder}
           </span>
           <ChevronsUpDown className="opacity-50" aria-hidden="true" />
@@ -109,7 +109,9 @@ export function InstitutionPicker({
                           aria-hidden="true"
                           className={cn(name === value ? 'opacity-100' : 'opacity-0')}
                         />
-                        <span className="truncate">{name}</span>
+                        <span dir="auto" className="user-text">
+                          {name}
+                        </span>
                       </CommandItem>
                     ))}
                   </CommandGroup>
@@ -118,7 +120,9 @@ export function InstitutionPicker({
                   <CommandGroup>
                     <CommandItem value={`custom:${custom}`} onSelect={() => pick(custom)}>
                       <Plus aria-hidden="true" />
-                      <span className="truncate">Dùng “{custom}”</span>
+                      <span className="user-text">
+                        Dùng “<bdi>{custom}</bdi>”
+                      </span>
                     </CommandItem>
                   </CommandGroup>
                 )}
