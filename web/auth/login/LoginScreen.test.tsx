@@ -2,6 +2,9 @@ import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { beforeEach, describe, expect, it } from 'vitest';
+import { forgetDeviceId } from '../../core/device/deviceId';
+import { forgetShellStores } from '../../core/shell/store';
+import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
 import { installVaultBridge, renderRoute } from '../testing';
 import { LoginScreen } from './LoginScreen';
@@ -40,6 +43,40 @@ describe('keeping passwords', { timeout: 20_000 }, () => {
     expect(await screen.findByLabelText(KEEP)).toBeChecked();
     expect(screen.getByLabelText('Email')).toHaveValue('An@Lumora.vn');
     expect(screen.getByLabelText('Mật khẩu')).toHaveValue('mat-khau-an');
+  });
+});
+
+describe('a vault that refuses the password', { timeout: 20_000 }, () => {
+  it('says the password was not kept and goes on to the code', async () => {
+    // The shell's store keeps the device identity; its vault reads but will not keep a password.
+    forgetDeviceId();
+    forgetShellStores();
+    const stores = installFakeBridge();
+    const vault = installVaultBridge();
+    const vaultBridge = window.__LUMORA_BRIDGE__!;
+    window.__LUMORA_BRIDGE__ = {
+      invoke(command, args) {
+        if (command.startsWith('plugin:store|')) return stores.invoke(command, args);
+        if (command === 'credential_store') return Promise.reject('keyring prompt dismissed');
+        return vaultBridge.invoke(command, args);
+      },
+    };
+    server.use(
+      http.post(`${API}/auth/sessions`, () =>
+        HttpResponse.json({ data: { nextStep: 'verify-otp' } }),
+      ),
+    );
+    const user = userEvent.setup();
+    renderRoute('/login', <LoginScreen />);
+    await user.click(await screen.findByLabelText(KEEP));
+    await user.type(screen.getByLabelText('Email'), 'an@lumora.vn');
+    await user.type(screen.getByLabelText('Mật khẩu'), 'Lumora@123');
+    await user.click(screen.getByRole('button', { name: 'Tiếp tục' }));
+
+    expect(await screen.findByTestId('landed')).toHaveTextContent('/verify-login');
+    expect(await screen.findByText('Không lưu được mật khẩu trên máy này.')).toBeInTheDocument();
+    expect(vault.secrets.size).toBe(0);
+    expect(localStorage.getItem(REMEMBERED_LOGINS_KEY)).toContain('an@lumora.vn');
   });
 });
 

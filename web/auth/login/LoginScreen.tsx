@@ -125,7 +125,9 @@ export function LoginScreen({ logins: given }: { logins?: RememberedLogins }) {
     setAlert(null);
     try {
       const start = await startSignIn(email, password);
-      await logins.remember(email, password, keepPassword && vaultReady === true).catch(() => {});
+      const keep = keepPassword && vaultReady === true;
+      const kept = await logins.remember(email, password, keep).catch(() => !keep);
+      if (!kept) toast.warning('Không lưu được mật khẩu trên máy này.');
       if (start.nextStep === 'verify-email') {
         toast.info('Tài khoản chưa xác thực email. Mã xác thực mới đã được gửi.');
         navigate('/verify-email', { state: { email } });

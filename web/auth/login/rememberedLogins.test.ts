@@ -91,18 +91,20 @@ describe('remembered logins', () => {
     expect(new RememberedLogins(null).list()).toEqual([{ email: 'a@x.vn' }, { email: 'c@x.vn' }]);
   });
 
-  it('keeps no password without a vault, or when the vault refuses to store', async () => {
+  it('keeps no password without a vault, or when the vault refuses to store, and says so', async () => {
     const noVault = new RememberedLogins(null);
-    await noVault.remember('an@lumora.vn', 'pw', true);
+    expect(await noVault.remember('an@lumora.vn', 'pw', true)).toBe(false);
     expect(await noVault.find('an@lumora.vn')).toEqual({ email: 'an@lumora.vn' });
 
     const { vault, secrets } = memoryVault();
     vault.store = async () => {
-      throw new Error('locked');
+      throw new Error('prompt dismissed');
     };
     const refusing = new RememberedLogins(vault);
-    await refusing.remember('binh@lumora.vn', 'pw', true);
+    expect(await refusing.remember('binh@lumora.vn', 'pw', true)).toBe(false);
     expect(secrets.size).toBe(0);
     expect(refusing.list()[0]).toEqual({ email: 'binh@lumora.vn' });
+    // Not asked to keep it: nothing was refused.
+    expect(await refusing.remember('binh@lumora.vn', 'pw', false)).toBe(true);
   });
 });

@@ -62,10 +62,15 @@ export class RememberedLogins {
     }
   }
 
-  async remember(email: string, password: string, keepPassword: boolean): Promise<void> {
+  /**
+   * Puts the address first and keeps or drops its password. Answers false when the password was
+   * to be kept and the vault refused it (a cancelled keyring prompt, a locked keyring): the user
+   * must be told, or they would count on a password that is not there.
+   */
+  async remember(email: string, password: string, keepPassword: boolean): Promise<boolean> {
     const trimmed = email.trim();
     const key = loginKey(trimmed);
-    if (key === '') return;
+    if (key === '') return !keepPassword;
     const previous = this.list();
     const next = [{ email: trimmed }, ...previous.filter((item) => loginKey(item.email) !== key)];
     const kept = next.slice(0, MAX_REMEMBERED);
@@ -74,13 +79,15 @@ export class RememberedLogins {
     const dropped = next.slice(MAX_REMEMBERED).map((item) => loginKey(item.email));
     const forgotten = keepPassword ? dropped : [key, ...dropped];
     await Promise.all(forgotten.map((gone) => this.deleteSecret(gone)));
-    if (keepPassword && this.vault && password !== '') {
-      try {
-        await this.vault.store(key, password);
-      } catch {
-        // Nothing kept is better than a half-kept secret; the address stays remembered.
-        await this.deleteSecret(key);
-      }
+    if (!keepPassword) return true;
+    if (!this.vault || password === '') return false;
+    try {
+      await this.vault.store(key, password);
+      return true;
+    } catch {
+      // Nothing kept is better than a half-kept secret; the address stays remembered.
+      await this.deleteSecret(key);
+      return false;
     }
   }
 
