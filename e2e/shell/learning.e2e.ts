@@ -1,5 +1,6 @@
 // Lecture media inside the real shell under WebKitWebDriver: the video player's HLS stream
-// goes through the shell's media scheme to the stand-in's local HTTPS CDN and plays.
+// goes through the shell's media scheme to the stand-in's local HTTPS CDN and plays; a plain
+// MP4 file streams to the media element from the shell's loopback endpoint and seeks.
 import type { ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,8 +14,12 @@ import { repoRoot, startDevService, stopProcessAndWait } from '../support/proces
 import { Driver, freePort, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const binary = resolve(here, '../../build/lumora');
+const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
 const HLS = 'https://media.lumora.localhost/video/mau-bai-giang/index.m3u8';
+const MP4_PATH = '/video/mau-bai-giang/bai-giang.mp4';
+const MP4 = `https://media.lumora.localhost${MP4_PATH}`;
+/** Where the shell streams the MP4 from: loopback, a port, the run's secret, the CDN path. */
+const STREAMED = /^http:\/\/127\.0\.0\.1:(\d+)\/([0-9a-f]{64})\/video\/mau-bai-giang\/bai-giang\.mp4$/;
 
 async function serviceGet<T>(path: string, token: string): Promise<T> {
   const res = await fetch(`http://127.0.0.1:3006/api/v1${path}`, {
@@ -144,6 +149,64 @@ describe('lecture media in the shell', () => {
       'a progress report',
     );
     expect(reports[0]?.[1]).toBeGreaterThanOrEqual(2);
+  });
+
+  it('plays and seeks a plain MP4 streamed from the loopback endpoint of the shell', async () => {
+    await session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(MP4)}`);
+    await waitFor('document.querySelector("video")?.readyState >= 1', 'metadata');
+    const src = await session.run<string>(`return document.querySelector('video').src;`);
+    expect(src).toMatch(STREAMED);
+    const start = await session.run<number>(`
+      const video = document.querySelector('video');
+      video.muted = true;
+      await video.play();
+      return video.currentTime;
+    `);
+    await waitFor(`document.querySelector('video').currentTime > ${start + 1.5}`, 'playback to advance');
+    // A seek far ahead is a new range request; playback goes on from there.
+    const landed = await session.run<number>(`
+      const video = document.querySelector('video');
+      await new Promise((resolve) => {
+        video.addEventListener('seeked', resolve, { once: true });
+        video.currentTime = 18;
+      });
+      return video.currentTime;
+    `);
+    expect(landed).toBeGreaterThanOrEqual(17.5);
+    await waitFor(`document.querySelector('video').currentTime > 19`, 'playback after the seek');
+    await session.run(`document.querySelector('video').pause();`);
+
+    // The endpoint answers ranges under the secret and nothing without it.
+    const [, port, secret] = STREAMED.exec(src)!;
+    const ranged = await fetch(`http://127.0.0.1:${port}/${secret}${MP4_PATH}`, {
+      headers: { Range: 'bytes=0-99' },
+    });
+    expect(ranged.status).toBe(206);
+    expect(ranged.headers.get('content-range')).toMatch(/^bytes 0-99\/\d+$/);
+    expect((await ranged.arrayBuffer()).byteLength).toBe(100);
+    expect((await fetch(`http://127.0.0.1:${port}${MP4_PATH}`)).status).toBe(403);
+    expect((await fetch(`http://127.0.0.1:${port}/${'0'.repeat(64)}${MP4_PATH}`)).status).toBe(403);
+  });
+
+  it('loads the streamed MP4 from the embedded page as well', async () => {
+    await session.navigate('app://localhost/index.html');
+    // The embedded page is a secure context on its own scheme; loopback media still loads.
+    const duration = await session.run<number>(`
+      const { base } = await window.__LUMORA_BRIDGE__.invoke('media_stream_base', {});
+      const video = document.createElement('video');
+      video.muted = true;
+      video.preload = 'metadata';
+      document.body.append(video);
+      await new Promise((resolve, reject) => {
+        video.addEventListener('loadedmetadata', resolve, { once: true });
+        video.addEventListener('error', () => reject(new Error('media error ' + video.error?.code)), { once: true });
+        video.src = base + arguments[0];
+      });
+      const duration = video.duration;
+      video.remove();
+      return duration;
+    `, MP4_PATH);
+    expect(duration).toBeGreaterThan(20);
   });
 
   it('plays the lecture video through the media scheme and protects the window while shown', async () => {
