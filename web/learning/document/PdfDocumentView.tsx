@@ -12,6 +12,24 @@ import type { PdfViewerProps } from './PdfViewer';
 
 const LOAD_FAILED = 'Không mở được tài liệu PDF.';
 
+/**
+ * The text shown for a failed load. An answer the server refused becomes "HTTP {status}" (as for
+ * a refused byte range): the renderer's own sentence is English and names the internal address
+ * the file was read from.
+ */
+export function loadFailureText(reason: unknown): string {
+  if (!reason || typeof reason !== 'object') return LOAD_FAILED;
+  const { name, status, message } = reason as {
+    name?: unknown;
+    status?: unknown;
+    message?: unknown;
+  };
+  if (name === 'ResponseException') {
+    return typeof status === 'number' && status > 0 ? `HTTP ${status}` : LOAD_FAILED;
+  }
+  return reason instanceof Error && typeof message === 'string' && message ? message : LOAD_FAILED;
+}
+
 function useContainerWidth() {
   const [width, setWidth] = useState(0);
   const observer = useRef<ResizeObserver | null>(null);
@@ -132,7 +150,7 @@ export default function PdfDocumentView({ url, size, onLoad, onLastPage }: PdfVi
           setError(null);
           callbacks.current.onLoad?.(loaded.numPages);
         },
-        (reason: unknown) => fail(reason instanceof Error ? reason.message : ''),
+        (reason: unknown) => fail(loadFailureText(reason)),
       );
     })();
     return () => {

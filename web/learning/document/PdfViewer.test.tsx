@@ -103,6 +103,22 @@ describe('PDF viewer', () => {
     expect(screen.queryByText('Không mở được tài liệu PDF')).toBeNull();
   });
 
+  it.each([
+    [404, 'HTTP 404'],
+    [403, 'HTTP 403'],
+    [0, 'Không mở được tài liệu PDF.'],
+  ])('a file the server answers with %i shows “%s”, never the address', async (status, text) => {
+    const address = 'media://media.lumora.localhost/docs/slide.pdf';
+    renderer.failWith = Object.assign(
+      new Error(`Unexpected server response (${status}) while retrieving PDF "${address}".`),
+      { name: 'ResponseException', status, missing: status === 404 },
+    );
+    render(<PdfViewer url={address} />);
+    expect(await screen.findByText('Không mở được tài liệu PDF')).toBeInTheDocument();
+    expect(screen.getByText(text)).toBeInTheDocument();
+    expect(document.body.textContent).not.toContain('media://');
+  });
+
   it('a failure without a message gets the viewer text', async () => {
     renderer.failWith = new Error('');
     render(<PdfViewer url="/uploads/hong.pdf" />);
