@@ -1,12 +1,13 @@
 import { readFileSync, statSync } from 'node:fs';
 import { request } from 'node:https';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cdnPaths, ensureCertificates, ensureMedia } from '../src/cdn/assets.js';
 import { startCdn, type RunningCdn } from '../src/cdn/index.js';
 import { CDN_FILES, LARGE_PDF_PAGES, SMALL_PDF_PAGES } from '../src/cdn/layout.js';
-import { readConfig } from '../src/config.js';
+import { readConfig, REPO_ROOT } from '../src/config.js';
 import { SEED_COURSES } from '../src/store/seed-learning.js';
 
 const HOST = 'media.lumora.localhost';
@@ -197,6 +198,16 @@ describe('generated media', () => {
       await doc.destroy();
     },
   );
+
+  it('keeps its CA where development shells look for it by default', async () => {
+    // A computed specifier: the settings module is plain JavaScript without types.
+    const url = pathToFileURL(join(REPO_ROOT, 'config/settings.mjs')).href;
+    const { loadSettings } = (await import(url)) as {
+      loadSettings: (profile: string, env: object) => Record<string, string>;
+    };
+    expect(loadSettings('development', {}).mediaExtraCaFile).toBe(open.caPath);
+    expect(loadSettings('release', {}).mediaExtraCaFile).toBe('');
+  });
 
   it('reuses what an earlier start made', async () => {
     const cert = readFileSync(join(config.cdnDir, 'tls/server.pem'));
