@@ -252,6 +252,11 @@ describe('resumable uploads', () => {
         },
         body,
       });
+    // The drop is armed for the second request that carries bytes: the first goes through whole,
+    // and refused requests do not count.
+    await svc.call('POST', '/dev/media/drop-next-patch', {
+      body: { afterBytes: 1, skipPatches: 1 },
+    });
     const first = await patch(0, data.subarray(0, 1000));
     expect(first.status).toBe(204);
     expect(first.headers.get('upload-offset')).toBe('1000');
@@ -259,7 +264,6 @@ describe('resumable uploads', () => {
     expect((await patch(0, data.subarray(0, 10))).status).toBe(409);
     expect((await patch(1000, data.subarray(1000, 1010), {})).status).toBe(403);
 
-    await svc.call('POST', '/dev/media/drop-next-patch', { body: { afterBytes: 1 } });
     await expect(patch(1000, data.subarray(1000, 3000))).rejects.toThrow();
     const head = await fetch(location, { method: 'HEAD', headers: { ...TUS, ...headers } });
     const offset = Number(head.headers.get('upload-offset'));

@@ -52,6 +52,8 @@ export class MediaLibrary {
   readonly capabilities: Capabilities = { videoUpload: 'tus', tusChunkSize: null, localVod: true };
   /** Armed by the development switch: the next PATCH drops its connection after this many bytes. */
   dropAfterBytes: number | null = null;
+  /** PATCH requests let through before the armed drop applies. */
+  dropSkipPatches = 0;
   /** Reads of a processing entry before the encoder moves one step on its own. */
   readsPerStep = 1;
   private reads = new Map<string, number>();

@@ -321,8 +321,15 @@ function registerTus(api: FastifyInstance, library: () => MediaLibrary): void {
     }
     entry.patches += 1;
     const lib = library();
-    const dropAfter = lib.dropAfterBytes;
-    lib.dropAfterBytes = null;
+    let dropAfter: number | null = null;
+    if (lib.dropAfterBytes !== null) {
+      if (lib.dropSkipPatches > 0) {
+        lib.dropSkipPatches -= 1;
+      } else {
+        dropAfter = lib.dropAfterBytes;
+        lib.dropAfterBytes = null;
+      }
+    }
     let inThisRequest = 0;
     for await (const chunk of request.body as IncomingMessage) {
       const bytes = chunk as Buffer;
@@ -357,7 +364,10 @@ function registerTus(api: FastifyInstance, library: () => MediaLibrary): void {
 }
 
 const advanceBody = z.object({ to: z.enum(['step', 'ready', 'failed']).default('step') });
-const dropBody = z.object({ afterBytes: z.number().int().min(1) });
+const dropBody = z.object({
+  afterBytes: z.number().int().min(1),
+  skipPatches: z.number().int().min(0).max(1000).default(0),
+});
 const capabilitiesBody = z.object({
   videoUpload: z.enum(['multipart', 'tus']).optional(),
   tusChunkSize: z.number().int().min(1).nullable().optional(),
@@ -385,7 +395,8 @@ export function registerMediaLibraryDevRoutes(dev: FastifyInstance, ctx: Service
   dev.post('/media/drop-next-patch', async (request) => {
     const body = parseInput(dropBody, request.body ?? {});
     library().dropAfterBytes = body.afterBytes;
-    return envelope({ afterBytes: body.afterBytes });
+    library().dropSkipPatches = body.skipPatches;
+    return envelope(body);
   });
 
   dev.post<{ Params: { id: string } }>('/media/:id/advance', async (request) => {
