@@ -1,5 +1,6 @@
 import { Outlet, useLocation, useNavigate } from 'react-router';
 import { KitTabs, PageContainer, PageHeader } from '../../core/kit';
+import { TabsContent } from '../../core/ui';
 
 export type HubTab = 'tests' | 'questions' | 'schedules' | 'requests';
 
@@ -82,9 +83,9 @@ export function AssessmentHub() {
           if (target && target.value !== active) navigate(target.path);
         }}
       >
-        <div>
+        <TabsContent value={active}>
           <Outlet />
-        </div>
+        </TabsContent>
       </KitTabs>
     </PageContainer>
   );

@@ -30,11 +30,9 @@ import {
   DIFFICULTY_LEVELS,
   QUESTION_TYPES,
   QUESTION_TYPE_LABELS,
-  ToneBadge,
   editorToInput,
   hasFieldErrors,
   newQuestionDefaults,
-  questionStatusBadge,
   questionToEditor,
   rebuildOptionsForType,
   validateAnswerSet,
@@ -53,6 +51,7 @@ import {
 } from './api';
 import { AttachmentsCard } from './AttachmentsCard';
 import { bankKeys } from './keys';
+import { QuestionStatusBadge } from './StatusBadge';
 import { OptionRowsEditor } from './OptionRowsEditor';
 import { useCanEditBank } from './permissions';
 import { Switch } from './Switch';
@@ -222,7 +221,7 @@ function QuestionForm({
             ? 'Tạo câu hỏi mới cho ngân hàng câu hỏi.'
             : 'Chỉnh nội dung, đáp án hoặc trạng thái xuất bản của câu hỏi.'
         }
-        badges={creating ? undefined : <ToneBadge badge={questionStatusBadge(status)} />}
+        badges={creating ? undefined : <QuestionStatusBadge status={status} />}
         actions={
           creating ? undefined : (
             <>

@@ -26,13 +26,12 @@ import {
   QUESTION_STATUS_LABELS,
   QUESTION_TYPES,
   QUESTION_TYPE_LABELS,
-  ToneBadge,
-  questionStatusBadge,
   type QuestionStatus,
   type QuestionType,
 } from '../model';
 import { copyQuestion, fetchQuestions, removeQuestion, type BankQuestion } from './api';
 import { bankKeys } from './keys';
+import { QuestionStatusBadge } from './StatusBadge';
 import { useCanEditBank } from './permissions';
 import { RowAction } from './RowAction';
 import { cutText, pageOf, useListPage } from './text';
@@ -112,7 +111,7 @@ export function QuestionListPage() {
     {
       id: 'status',
       header: 'Trạng thái',
-      cell: (q) => <ToneBadge badge={questionStatusBadge(q.status)} />,
+      cell: (q) => <QuestionStatusBadge status={q.status} />,
     },
   ];
   if (canEdit) {

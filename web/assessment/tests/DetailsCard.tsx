@@ -1,10 +1,11 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useId, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { errorMessage } from '../../core/api';
 import { FormField, LeavePageGuard, Panel } from '../../core/kit';
 import { queryKeys } from '../../core/query';
 import {
   Input,
+  Label,
   Select,
   SelectContent,
   SelectItem,
@@ -54,6 +55,7 @@ export function DetailsCard({
       }),
   );
   const current = state ?? saver.getState();
+  const typeId = useId();
 
   useEffect(() => {
     saver.resume();
@@ -83,13 +85,14 @@ export function DetailsCard({
             onChange={(event) => saver.edit({ name: event.target.value })}
           />
         </FormField>
-        <FormField label="Loại đề">
+        <div className="grid gap-2">
+          <Label htmlFor={typeId}>Loại đề</Label>
           <Select
             value={current.values.type}
             disabled={readOnly}
             onValueChange={(value) => saver.edit({ type: value }, true)}
           >
-            <SelectTrigger className="w-full sm:w-60">
+            <SelectTrigger id={typeId} className="w-full sm:w-60">
               <SelectValue />
             </SelectTrigger>
             <SelectContent>
@@ -100,7 +103,7 @@ export function DetailsCard({
               ))}
             </SelectContent>
           </Select>
-        </FormField>
+        </div>
         <FormField label="Mô tả (không bắt buộc)" error={current.errors.description}>
           <Textarea
             rows={2}

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { errorMessage } from '../../core/api';
 import { FormField } from '../../core/kit';
@@ -88,6 +88,7 @@ function QuickCreateForm({
   const [values, setValues] = useState<QuestionEditorValues>(newQuestionDefaults);
   const [errors, setErrors] = useState<QuestionFieldErrors>({ optionKeys: {} });
   const [answerSetMessage, setAnswerSetMessage] = useState<string | null>(null);
+  const ids = useId();
   const set = (patch: Partial<QuestionEditorValues>) => setValues((v) => ({ ...v, ...patch }));
 
   async function submit() {
@@ -127,7 +128,8 @@ function QuickCreateForm({
         </DialogDescription>
       </DialogHeader>
       <div className="grid gap-4 sm:grid-cols-2">
-        <FormField label="Loại câu hỏi">
+        <div className="grid gap-2">
+          <Label htmlFor={`${ids}-type`}>Loại câu hỏi</Label>
           <Select
             value={values.type}
             disabled={saving}
@@ -137,7 +139,7 @@ function QuickCreateForm({
               set({ type, options: rebuildOptionsForType(type, values.options) });
             }}
           >
-            <SelectTrigger className="w-full">
+            <SelectTrigger id={`${ids}-type`} className="w-full">
               <SelectValue />
             </SelectTrigger>
             <SelectContent>
@@ -148,14 +150,15 @@ function QuickCreateForm({
               ))}
             </SelectContent>
           </Select>
-        </FormField>
-        <FormField label="Độ khó" error={errors.difficulty}>
+        </div>
+        <div className="grid gap-2">
+          <Label htmlFor={`${ids}-difficulty`}>Độ khó</Label>
           <Select
             value={String(values.difficulty)}
             disabled={saving}
             onValueChange={(value) => set({ difficulty: Number(value) })}
           >
-            <SelectTrigger className="w-full">
+            <SelectTrigger id={`${ids}-difficulty`} className="w-full">
               <SelectValue />
             </SelectTrigger>
             <SelectContent>
@@ -166,7 +169,8 @@ function QuickCreateForm({
               ))}
             </SelectContent>
           </Select>
-        </FormField>
+          {errors.difficulty && <p className="text-sm text-destructive">{errors.difficulty}</p>}
+        </div>
       </div>
       <FormField label="Nội dung câu hỏi" required error={errors.content}>
         <Textarea

@@ -47,6 +47,7 @@ import {
   SelectTrigger,
   SelectValue,
   Skeleton,
+  TabsContent,
   toast,
 } from '../../core/ui';
 import { invalidateMedia, useMediaCapabilities } from './api';
@@ -243,129 +244,134 @@ export function MediaLibraryPage() {
         ]}
         value={tab}
         onValueChange={(value) => andFirstPage(setTab)(value as Tab)}
-      />
-      <div className="flex flex-wrap items-center gap-2">
-        <SearchBox
-          value={search}
-          onValueChange={andFirstPage(setSearch)}
-          placeholder="Tìm media"
-          className="w-64"
-        />
-        <Select value={type} onValueChange={andFirstPage(setType)}>
-          <SelectTrigger aria-label="Lọc theo loại" className="w-36">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value={ALL}>Mọi loại</SelectItem>
-            <SelectItem value="video">Video</SelectItem>
-            <SelectItem value="pdf">PDF</SelectItem>
-            <SelectItem value="image">Hình ảnh</SelectItem>
-          </SelectContent>
-        </Select>
-        <Select value={origin} onValueChange={andFirstPage(setOrigin)}>
-          <SelectTrigger aria-label="Lọc theo nguồn" className="w-36">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value={ALL}>Mọi nguồn</SelectItem>
-            <SelectItem value="app_upload">{ORIGIN_LABELS.app_upload}</SelectItem>
-            <SelectItem value="provider_sync">{ORIGIN_LABELS.provider_sync}</SelectItem>
-          </SelectContent>
-        </Select>
-        <div className="ml-auto flex gap-1" role="group" aria-label="Kiểu hiển thị">
-          <Button
-            variant={view === 'list' ? 'secondary' : 'ghost'}
-            size="sm"
-            aria-pressed={view === 'list'}
-            onClick={() => chooseView('list')}
-          >
-            <List aria-hidden />
-            Danh sách
-          </Button>
-          <Button
-            variant={view === 'gallery' ? 'secondary' : 'ghost'}
-            size="sm"
-            aria-pressed={view === 'gallery'}
-            onClick={() => chooseView('gallery')}
-          >
-            <LayoutGrid aria-hidden />
-            Lưới
-          </Button>
-        </div>
-      </div>
-      {view === 'list' ? (
-        <DataTable
-          columns={columns}
-          rows={list.isError ? undefined : entries}
-          rowKey={(e) => e.id}
-          loading={list.isPending}
-          error={
-            list.isError ? errorMessage(list.error, 'Không tải được thư viện media.') : undefined
-          }
-          onRetry={() => void list.refetch()}
-          empty={empty}
-          onRowClick={(e) => setOpenId(e.id)}
-          rowLabel={(e) => displayName(e)}
-          caption="Thư viện media"
-        />
-      ) : list.isError ? (
-        <ErrorPanel
-          message={errorMessage(list.error, 'Không tải được thư viện media.')}
-          onRetry={() => void list.refetch()}
-        />
-      ) : list.isPending ? (
-        <div className="grid grid-cols-2 gap-4 md:grid-cols-3 xl:grid-cols-4">
-          {Array.from({ length: 8 }, (_, n) => (
-            <Skeleton key={n} className="aspect-video w-full" />
-          ))}
-        </div>
-      ) : entries.length === 0 ? (
-        empty
-      ) : (
-        <ul
-          className="grid grid-cols-2 gap-4 md:grid-cols-3 xl:grid-cols-4"
-          aria-label="Thư viện media"
-        >
-          {entries.map((entry) => (
-            <li key={entry.id}>
-              <button
-                type="button"
-                onClick={() => setOpenId(entry.id)}
-                className="relative flex w-full flex-col gap-2 rounded-lg border p-2 text-left hover:bg-muted/50 focus-visible:ring-2 focus-visible:ring-ring focus-visible:outline-none"
+      >
+        <TabsContent value={tab} className="flex flex-col gap-4">
+          <div className="flex flex-wrap items-center gap-2">
+            <SearchBox
+              value={search}
+              onValueChange={andFirstPage(setSearch)}
+              placeholder="Tìm media"
+              className="w-64"
+            />
+            <Select value={type} onValueChange={andFirstPage(setType)}>
+              <SelectTrigger aria-label="Lọc theo loại" className="w-36">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                <SelectItem value={ALL}>Mọi loại</SelectItem>
+                <SelectItem value="video">Video</SelectItem>
+                <SelectItem value="pdf">PDF</SelectItem>
+                <SelectItem value="image">Hình ảnh</SelectItem>
+              </SelectContent>
+            </Select>
+            <Select value={origin} onValueChange={andFirstPage(setOrigin)}>
+              <SelectTrigger aria-label="Lọc theo nguồn" className="w-36">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                <SelectItem value={ALL}>Mọi nguồn</SelectItem>
+                <SelectItem value="app_upload">{ORIGIN_LABELS.app_upload}</SelectItem>
+                <SelectItem value="provider_sync">{ORIGIN_LABELS.provider_sync}</SelectItem>
+              </SelectContent>
+            </Select>
+            <div className="ml-auto flex gap-1" role="group" aria-label="Kiểu hiển thị">
+              <Button
+                variant={view === 'list' ? 'secondary' : 'ghost'}
+                size="sm"
+                aria-pressed={view === 'list'}
+                onClick={() => chooseView('list')}
               >
-                <EntryTile entry={entry} className="w-full" />
-                {entry.status !== 'ready' && (
-                  <StatusBadge
-                    status={entry.status}
-                    progressPct={entry.progressPct}
-                    withProgress
-                    className="absolute top-3 right-3"
-                  />
-                )}
-                <span className="truncate font-medium">{displayName(entry)}</span>
-                <span className="text-sm text-muted-foreground">
-                  {[
-                    TYPE_LABELS[entry.type],
-                    entry.durationSec ? durationLabel(entry.durationSec) : null,
-                    sizeLabel(entry.sizeBytes),
-                  ]
-                    .filter(Boolean)
-                    .join(' · ')}
-                </span>
-              </button>
-            </li>
-          ))}
-        </ul>
-      )}
-      {pagesFor(count) > 1 && (
-        <Pagination
-          page={page}
-          total={count}
-          pageSize={PAGE_SIZE}
-          itemWord="tệp"
-          onPageChange={setPage}
-        />
-      )}
+                <List aria-hidden />
+                Danh sách
+              </Button>
+              <Button
+                variant={view === 'gallery' ? 'secondary' : 'ghost'}
+                size="sm"
+                aria-pressed={view === 'gallery'}
+                onClick={() => chooseView('gallery')}
+              >
+                <LayoutGrid aria-hidden />
+                Lưới
+              </Button>
+            </div>
+          </div>
+          {view === 'list' ? (
+            <DataTable
+              columns={columns}
+              rows={list.isError ? undefined : entries}
+              rowKey={(e) => e.id}
+              loading={list.isPending}
+              error={
+                list.isError
+                  ? errorMessage(list.error, 'Không tải được thư viện media.')
+                  : undefined
+              }
+              onRetry={() => void list.refetch()}
+              empty={empty}
+              onRowClick={(e) => setOpenId(e.id)}
+              rowLabel={(e) => displayName(e)}
+              caption="Thư viện media"
+            />
+          ) : list.isError ? (
+            <ErrorPanel
+              message={errorMessage(list.error, 'Không tải được thư viện media.')}
+              onRetry={() => void list.refetch()}
+            />
+          ) : list.isPending ? (
+            <div className="grid grid-cols-2 gap-4 md:grid-cols-3 xl:grid-cols-4">
+              {Array.from({ length: 8 }, (_, n) => (
+                <Skeleton key={n} className="aspect-video w-full" />
+              ))}
+            </div>
+          ) : entries.length === 0 ? (
+            empty
+          ) : (
+            <ul
+              className="grid grid-cols-2 gap-4 md:grid-cols-3 xl:grid-cols-4"
+              aria-label="Thư viện media"
+            >
+              {entries.map((entry) => (
+                <li key={entry.id}>
+                  <button
+                    type="button"
+                    onClick={() => setOpenId(entry.id)}
+                    className="relative flex w-full flex-col gap-2 rounded-lg border p-2 text-left hover:bg-muted/50 focus-visible:ring-2 focus-visible:ring-ring focus-visible:outline-none"
+                  >
+                    <EntryTile entry={entry} className="w-full" />
+                    {entry.status !== 'ready' && (
+                      <StatusBadge
+                        status={entry.status}
+                        progressPct={entry.progressPct}
+                        withProgress
+                        className="absolute top-3 right-3"
+                      />
+                    )}
+                    <span className="truncate font-medium">{displayName(entry)}</span>
+                    <span className="text-sm text-muted-foreground">
+                      {[
+                        TYPE_LABELS[entry.type],
+                        entry.durationSec ? durationLabel(entry.durationSec) : null,
+                        sizeLabel(entry.sizeBytes),
+                      ]
+                        .filter(Boolean)
+                        .join(' · ')}
+                    </span>
+                  </button>
+                </li>
+              ))}
+            </ul>
+          )}
+          {pagesFor(count) > 1 && (
+            <Pagination
+              page={page}
+              total={count}
+              pageSize={PAGE_SIZE}
+              itemWord="tệp"
+              onPageChange={setPage}
+            />
+          )}
+        </TabsContent>
+      </KitTabs>
       <MediaDetailSheet
         mediaId={openId}
         canEdit={canEdit}

@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
+import type * as TusClient from 'tus-js-client';
 import { http, HttpResponse } from 'msw';
 import { API, server } from '../../test/server';
 import type { MediaCapabilities } from '../../core/contract/media';
@@ -8,8 +9,10 @@ import { multipartUpload, UploadAbortError, videoUpload, type UploadProgress } f
 // The page loads the client's browser build (Node would resolve its Node build). Its requests
 // go through fetch here: the test environment's XMLHttpRequest does not send Blob bodies.
 vi.mock('./loadTus', async () => {
-  const tus =
-    (await import('../../../node_modules/tus-js-client/lib.esm/browser/index.js')) as typeof import('tus-js-client');
+  const tus = (await import(
+    // @ts-expect-error the browser build has no declarations beside it; the package's types describe it
+    '../../../node_modules/tus-js-client/lib.esm/browser/index.js'
+  )) as typeof TusClient;
   class FetchRequest {
     private headers: Record<string, string> = {};
     private controller = new AbortController();
@@ -45,7 +48,7 @@ vi.mock('./loadTus', async () => {
     getName: () => 'fetch',
   };
   class Upload extends tus.Upload {
-    constructor(file: File, options: import('tus-js-client').UploadOptions) {
+    constructor(file: File, options: TusClient.UploadOptions) {
       super(file, { ...options, httpStack: httpStack as never });
     }
   }

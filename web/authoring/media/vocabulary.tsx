@@ -1,6 +1,6 @@
 import { Loader2 } from 'lucide-react';
 import type { MediaAsset, MediaOrigin, MediaStatus, MediaType } from '../../core/contract/media';
-import { Badge } from '../../core/ui';
+import { Badge, cn } from '../../core/ui';
 
 export const STATUS_LABELS: Record<MediaStatus, string> = {
   uploading: 'Đang tải lên',
@@ -60,7 +60,11 @@ export function StatusBadge({
       ? ` ${progressPct}%`
       : '';
   return (
-    <Badge variant={variant} className={className}>
+    <Badge
+      variant={variant}
+      // The theme's success colour is too light for small text on its own tint.
+      className={cn(status === 'ready' && 'text-emerald-800 dark:text-emerald-300', className)}
+    >
       {busy && <Loader2 className="animate-spin" aria-hidden />}
       {STATUS_LABELS[status]}
       {suffix}
