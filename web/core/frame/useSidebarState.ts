@@ -1,8 +1,45 @@
-import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { isInShell } from '../shell/bridge';
+import { shellStore } from '../shell/store';
 
 export const SIDEBAR_COOKIE = 'sidebar_state';
 const SIDEBAR_COOKIE_MAX_AGE = 604_800;
 export const NARROW_WINDOW_QUERY = '(max-width: 767px)';
+/** The shell keeps no cookies for its page: there the state lives in this store file. */
+export const SIDEBAR_STORE_FILE = 'preferences.json';
+export const SIDEBAR_STORE_KEY = 'sidebar_state';
+
+// The shell's answer for this page, once known; a toggle replaces it.
+let remembered: boolean | undefined;
+let reading: Promise<boolean | undefined> | null = null;
+
+function readRememberedInShell(): Promise<boolean | undefined> {
+  reading ??= shellStore(SIDEBAR_STORE_FILE)
+    .get<unknown>(SIDEBAR_STORE_KEY)
+    .then(
+      (value) => {
+        if (remembered === undefined && typeof value === 'boolean') remembered = value;
+        return remembered;
+      },
+      // Unreadable: the side bar starts expanded, and the next toggle writes the file again.
+      () => remembered,
+    );
+  return reading;
+}
+
+/** Forgets what the shell answered (tests start from a fresh page this way). */
+export function forgetSidebarState(): void {
+  remembered = undefined;
+  reading = null;
+}
+
+function rememberInShell(expanded: boolean): void {
+  remembered = expanded;
+  // A preference that fails to save is not worth an error on screen.
+  shellStore(SIDEBAR_STORE_FILE)
+    .set(SIDEBAR_STORE_KEY, expanded)
+    .catch(() => undefined);
+}
 
 export function readSidebarCookie(): boolean {
   const match = document.cookie
@@ -39,20 +76,42 @@ export interface SidebarState {
   toggle(): void;
 }
 
-/** Side-bar state remembered in a cookie for a week; Ctrl+B (Cmd+B) toggles it. */
+/**
+ * Side-bar state remembered in a cookie for a week (in the shell, in the store file
+ * `preferences.json`); Ctrl+B (Cmd+B) toggles it.
+ */
 export function useSidebarState(): SidebarState {
   const narrow = useMediaQuery(NARROW_WINDOW_QUERY);
-  const [expanded, setExpanded] = useState(readSidebarCookie);
+  const [inShell] = useState(isInShell);
+  const [expanded, setExpanded] = useState(() =>
+    inShell ? (remembered ?? true) : readSidebarCookie(),
+  );
   const [sheetOpen, setSheetOpen] = useState(false);
+  // A toggle made before the shell has answered wins over the answer.
+  const toggled = useRef(false);
+
+  useEffect(() => {
+    // Known already: the state started from it.
+    if (!inShell || remembered !== undefined) return;
+    let live = true;
+    void readRememberedInShell().then((value) => {
+      if (live && !toggled.current && value !== undefined) setExpanded(value);
+    });
+    return () => {
+      live = false;
+    };
+  }, [inShell]);
 
   const toggle = useCallback(() => {
     if (narrow) {
       setSheetOpen((open) => !open);
       return;
     }
+    toggled.current = true;
     writeSidebarCookie(!expanded);
+    if (inShell) rememberInShell(!expanded);
     setExpanded(!expanded);
-  }, [narrow, expanded]);
+  }, [narrow, expanded, inShell]);
 
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
