@@ -2,6 +2,15 @@ import type { ComponentProps, CSSProperties } from 'react';
 import { Toaster as Sonner } from 'sonner';
 import { useTheme } from './theme';
 
+// The library's coloured texts on their pale tints fall short of 4.5:1 for its small type
+// (success about 4.2:1, warning about 3:1); the same hues, darker, read as the same colours.
+const READABLE_ON_LIGHT = {
+  '--success-text': 'hsl(140, 100%, 22%)',
+  '--info-text': 'hsl(210, 92%, 38%)',
+  '--warning-text': 'hsl(31, 92%, 30%)',
+  '--error-text': 'hsl(360, 100%, 40%)',
+};
+
 /** The page's one toaster: top centre, in the resolved theme. */
 export function Toaster(props: ComponentProps<typeof Sonner>) {
   const { resolved } = useTheme();
@@ -20,6 +29,7 @@ export function Toaster(props: ComponentProps<typeof Sonner>) {
           '--normal-bg': 'var(--popover)',
           '--normal-text': 'var(--popover-foreground)',
           '--normal-border': 'var(--border)',
+          ...(resolved === 'light' ? READABLE_ON_LIGHT : {}),
         } as CSSProperties
       }
       {...props}
