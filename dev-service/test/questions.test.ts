@@ -46,6 +46,8 @@ const choice = (content = 'Cổng nào cho ra 1 khi cả hai đầu vào là 1?'
 const fresh = async () => (await api('owner', 'POST', '/questions', choice())).body.data.id;
 const saoMaiQuestion = () =>
   [...svc.ctx.db.exams.questions.values()].find((q) => q.orgId === ORG_IDS.saoMai)!.id;
+const bachKhoaMedia = () =>
+  [...svc.ctx.db.learning.media.values()].find((m) => m.orgId === ORG_IDS.bachKhoa)!.id;
 const bachKhoaTag = () => svc.ctx.db.learning.tags.find((t) => t.orgId === ORG_IDS.bachKhoa)!.id;
 
 describe('who may read and write the question bank', () => {
@@ -94,7 +96,10 @@ describe('who may read and write the question bank', () => {
     {
       call: 'attach media',
       run: async (w) =>
-        api(w, 'POST', `/questions/${await fresh()}/media`, { mediaId: 'm-1', mediaType: 'image' }),
+        api(w, 'POST', `/questions/${await fresh()}/media`, {
+          mediaId: bachKhoaMedia(),
+          mediaType: 'image',
+        }),
       expected: [403, 403, 201, 201, 404],
     },
     {
@@ -234,7 +239,7 @@ describe('questions', () => {
   it('attaches and detaches media', async () => {
     const id = await fresh();
     const attached = await api('owner', 'POST', `/questions/${id}/media`, {
-      mediaId: 'media-1',
+      mediaId: bachKhoaMedia(),
       mediaType: 'document',
     });
     const read = await api('owner', 'GET', `/questions/${id}`);

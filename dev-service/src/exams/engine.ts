@@ -147,7 +147,11 @@ export class ExamEngine {
     if (!attempt) throw notFound(MESSAGES.attemptNotFound);
     if (attempt.userId !== caller.user.id) {
       const schedule = this.store.schedules.get(attempt.scheduleId);
-      if (!(staffMayRead && schedule && isStaffOf(caller, schedule.orgId))) {
+      // Outside its organization an attempt is as unknown, so ids cannot be probed from there.
+      if (!schedule || schedule.orgId !== caller.org.orgId) {
+        throw notFound(MESSAGES.attemptNotFound);
+      }
+      if (!(staffMayRead && isStaffOf(caller, schedule.orgId))) {
         throw forbidden(MESSAGES.notYours);
       }
     }

@@ -30,7 +30,15 @@ export function registerExamRoutes(
 ): void {
   const { exams } = ctx.db;
   const inOrg = { preHandler: [guards.authenticate, guards.requireOrgContext] };
-  const staff = { preHandler: [guards.authenticate, guards.requireOrgRole('admin', 'teacher')] };
+  const learners = { preHandler: [guards.authenticate, guards.requireOrgRole('student')] };
+  // Grading and granting change a learner's record: staff with the edit permission only.
+  const staffWrite = {
+    preHandler: [
+      guards.authenticate,
+      guards.requireOrgRole('admin', 'teacher'),
+      guards.requireOrgEdit,
+    ],
+  };
 
   route(api, mySchedules, inOrg.preHandler, ({ request, query }) =>
     engine
@@ -108,11 +116,12 @@ export function registerExamRoutes(
     },
   );
 
-  // One more attempt at a centralized exam; a teacher decides.
-  api.post('/exam-attempt-requests', inOrg, async (request, reply) => {
+  // One more attempt at a centralized exam, asked by a learner it is assigned to; a teacher
+  // decides. Staff ask for nobody: the request is always the caller's own.
+  api.post('/exam-attempt-requests', learners, async (request, reply) => {
     const caller = orgCallerOf(request);
     const { scheduleId } = parseInput(extraAttemptBody, request.body);
-    const schedule = engine.visibleSchedule(caller, scheduleId);
+    const schedule = engine.visibleSchedule(caller, scheduleId, true);
     if (schedule.type === 'in_course') {
       throw unprocessable('In-course quizzes take quiz attempt requests');
     }
@@ -140,7 +149,7 @@ export function registerExamRoutes(
   // Staff: grading by hand and extra attempts for one learner.
   api.post<{ Params: { attemptId: string; questionId: string } }>(
     '/exam-attempts/:attemptId/questions/:questionId/grade',
-    staff,
+    staffWrite,
     async (request) => {
       const caller = orgCallerOf(request);
       const { score } = parseInput(gradeBody, request.body);
@@ -156,15 +165,25 @@ export function registerExamRoutes(
 
   api.post<{ Params: { id: string; studentId: string } }>(
     '/exam-schedules/:id/student-grants/:studentId',
-    staff,
+    staffWrite,
     async (request, reply) => {
       const caller = orgCallerOf(request);
       const schedule = engine.visibleSchedule(caller, request.params.id);
-      if (!ctx.db.users.has(request.params.studentId)) throw notFound('Student not found');
+      const { studentId } = request.params;
+      // Only a learner of the caller's organization whom the schedule is assigned to. Every other
+      // id (unknown, staff, another organization's account, an unassigned learner) answers the
+      // same, so the answer tells nothing about which accounts exist.
+      const member = ctx.db.membership(studentId, caller.org.orgId);
+      const assigned =
+        member !== undefined &&
+        member.active &&
+        member.role === 'student' &&
+        schedule.assignedUserIds.includes(studentId);
+      if (!assigned) throw notFound('Student not found');
       const grant = {
         id: newId(),
         scheduleId: schedule.id,
-        studentId: request.params.studentId,
+        studentId,
         createdAt: ctx.clock.now(),
       };
       exams.grants.push(grant);

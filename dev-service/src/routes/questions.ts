@@ -5,6 +5,8 @@ import type { FastifyInstance, FastifyRequest } from 'fastify';
 import type { ServiceContext } from '../context.js';
 import { QuestionBank } from '../exams/bank.js';
 import { route } from '../http/contract.js';
+import { notFound } from '../http/errors.js';
+import { libraryOf } from '../media-library/library.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
 import {
   addGroupMember,
@@ -83,8 +85,12 @@ export function registerQuestionRoutes(
   });
 
   route(api, attachQuestionMedia, write, ({ request, params, body, reply }) => {
+    const question = questionOf(request, params);
+    // Only the organization's own library: another organization's entry is as unknown.
+    const entry = libraryOf(ctx.db, ctx.clock.now()).entries.get(body.mediaId);
+    if (!entry || entry.orgId !== orgOf(request)) throw notFound('Media not found');
     reply.status(201);
-    return bank.attach(questionOf(request, params), body);
+    return bank.attach(question, body);
   });
 
   route(api, detachQuestionMedia, write, ({ request, params }) => {

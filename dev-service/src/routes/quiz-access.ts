@@ -39,6 +39,7 @@ export function registerQuizAccessRoutes(
 ): void {
   const { learning } = ctx.db;
   const inOrg = { preHandler: [guards.authenticate, guards.requireOrgContext] };
+  const learners = { preHandler: [guards.authenticate, guards.requireOrgRole('student')] };
 
   /** The lecture's quiz item as this learner sees it; closed content is refused as locked. */
   function quizOf(caller: OrgCaller, lectureId: string): QuizInLecture {
@@ -132,8 +133,9 @@ export function registerQuizAccessRoutes(
     return envelope(accessRecord(caller, quizOf(caller, item.lectureId)));
   });
 
-  // The first attempts open at once; later ones wait for a teacher.
-  api.post('/quiz-attempt-requests', inOrg, async (request, reply) => {
+  // The first attempts open at once; later ones wait for a teacher. Only a learner asks, and
+  // always for themself.
+  api.post('/quiz-attempt-requests', learners, async (request, reply) => {
     const caller = orgCallerOf(request);
     const body = parseInput(requestBody, request.body);
     const found = quizOf(caller, body.lectureId);

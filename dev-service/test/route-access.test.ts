@@ -1,0 +1,740 @@
+// Who may call what: every staff route of the stand-in against every kind of caller, and the
+// learner routes where a record belongs to one learner. Records live in Bách khoa; each call that
+// may succeed gets records of its own, so a delete in one cell never changes the next cell.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { examScheduleId, questionId } from '../src/exams/seed.js';
+import { ORG_IDS } from '../src/store/seed.js';
+import { courseId } from '../src/store/seed-learning.js';
+import { DEVICE, EMAILS, startService, type Service } from './harness.js';
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type Json = any;
+
+let svc: Service;
+
+const CALLERS = [
+  'nobody',
+  'learner',
+  'view teacher',
+  'edit teacher',
+  'owner',
+  'foreign teacher',
+  'platform admin',
+] as const;
+type CallerKind = (typeof CALLERS)[number];
+const tokens = {} as Record<CallerKind, string | undefined>;
+let binh: string;
+/** The linked student account of vo.lan: a learner of Bách khoa whom no exam is assigned to. */
+const LINKED_STUDENT = 'vo.lan+hocvien@lumora.vn';
+let linked: string;
+const USED_UP = examScheduleId(107);
+const ESSAY = examScheduleId(106);
+
+const UNKNOWN = 'f0000000-0000-4000-8000-00000000beef';
+
+/** Calls as the owner of Bách khoa that must succeed; they build the records under test. */
+async function make(method: string, path: string, body?: unknown): Promise<Json> {
+  const reply = await svc.api(method, path, { token: tokens.owner!, body });
+  if (reply.status >= 300) throw new Error(`${method} ${path}: ${JSON.stringify(reply.body)}`);
+  return reply.body.data;
+}
+
+let serial = 0;
+const unique = (prefix: string) => `${prefix} ${++serial}`;
+let imageId: string;
+
+const question = async () =>
+  (
+    await make('POST', '/questions', {
+      type: 'single_choice',
+      content: unique('Cổng nào đảo tín hiệu?'),
+      difficulty: 1,
+      answers: [
+        { key: 'A', content: 'NOT', correct: true },
+        { key: 'B', content: 'AND', correct: false },
+      ],
+    })
+  ).id as string;
+
+type Params = Record<string, string>;
+const FIXTURES: Record<string, () => Promise<Params>> = {
+  none: async () => ({}),
+  question: async () => ({ questionId: await question() }),
+  attachment: async () => {
+    const questionId = await question();
+    const attachment = await make('POST', `/questions/${questionId}/media`, {
+      mediaId: imageId,
+      mediaType: 'image',
+    });
+    return { questionId, attachmentId: attachment.id, mediaId: imageId };
+  },
+  group: async () => {
+    const groupId = (await make('POST', '/question-groups', { name: unique('Nhóm') })).id;
+    const questionId = await question();
+    await make('POST', `/question-groups/${groupId}/questions`, { questionId });
+    return { groupId, questionId, otherQuestionId: await question() };
+  },
+  tag: async () => ({ tagId: (await make('POST', '/tags', { name: unique('Thẻ') })).id }),
+  fixedTest: async () => {
+    const testId = (await make('POST', '/tests', { name: unique('Đề'), type: 'quiz' })).id;
+    const questionId = await question();
+    await make('POST', `/tests/${testId}/questions`, { questionId });
+    return { testId, questionId, otherQuestionId: await question() };
+  },
+  partsTest: async () => {
+    const testId = (await make('POST', '/tests', { name: unique('Đề'), type: 'midterm' })).id;
+    const partId = String((await make('POST', `/tests/${testId}/parts`, { name: 'Phần 1' })).id);
+    const questionId = await question();
+    await make('POST', `/tests/${testId}/parts/${partId}/questions`, { questionId });
+    return { testId, partId, questionId, otherQuestionId: await question() };
+  },
+  media: async () => {
+    const created = await make('POST', '/media/uploads', {
+      fileName: 'mo-phong.mp4',
+      mimeType: 'video/mp4',
+      sizeBytes: 1024,
+      title: unique('Video'),
+    });
+    return { mediaId: created.id };
+  },
+  grant: async () => ({
+    scheduleId: USED_UP,
+    studentId: svc.ctx.db.findUserByEmail(EMAILS.learner)!.id,
+  }),
+  // hocvien.an sits the essay exam and submits; her essay waits for a grade.
+  submittedEssay: async () => {
+    const started = await svc.api('POST', `/exam-schedules/${ESSAY}/attempts/start`, {
+      token: tokens.learner!,
+    });
+    const attemptId = started.body.data.attempt.id as string;
+    await svc.api('POST', `/exam-attempts/${attemptId}/submit`, { token: tokens.learner! });
+    return { attemptId, questionId: questionId(6) };
+  },
+  // An upload whose bytes all arrived, stopped by the simulated encoder.
+  failedMedia: async () => {
+    const created = await make('POST', '/media/uploads', {
+      fileName: 'hong.mp4',
+      mimeType: 'video/mp4',
+      sizeBytes: 16,
+      title: unique('Video'),
+    });
+    const headers = { 'Tus-Resumable': '1.0.0', ...created.upload.headers };
+    const made = await fetch(created.upload.endpoint, {
+      method: 'POST',
+      headers: { ...headers, 'Upload-Length': '16' },
+    });
+    await fetch(made.headers.get('location')!, {
+      method: 'PATCH',
+      headers: {
+        ...headers,
+        'Upload-Offset': '0',
+        'Content-Type': 'application/offset+octet-stream',
+      },
+      body: Buffer.alloc(16),
+    });
+    const failed = await svc.call('POST', `/dev/media/${created.id}/advance`, {
+      body: { to: 'failed' },
+    });
+    if (failed.body.data?.status !== 'failed') throw new Error(JSON.stringify(failed.body));
+    return { mediaId: created.id };
+  },
+};
+
+interface StaffRoute {
+  method: string;
+  path: string;
+  /** Records the call works on; `none` for collections. */
+  fixture: keyof typeof FIXTURES;
+  write: boolean;
+  /** The success status for callers who may. */
+  ok: number;
+  body?: (p: Params) => unknown;
+}
+
+const fill = (path: string, p: Params) =>
+  path.replace(/\{(\w+)\}/g, (_, name: string) => {
+    if (!(name in p)) throw new Error(`no ${name} for ${path}`);
+    return p[name]!;
+  });
+
+const newQuestion = () => ({
+  type: 'true_false',
+  content: unique('Mạch tổ hợp có nhớ trạng thái?'),
+  difficulty: 2,
+  answers: [
+    { key: 'T', content: 'Đúng', correct: false },
+    { key: 'F', content: 'Sai', correct: true },
+  ],
+});
+
+const STAFF_ROUTES: StaffRoute[] = [
+  // Media library.
+  { method: 'GET', path: '/media/capabilities', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/media', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/media/summary', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/media/{mediaId}', fixture: 'media', write: false, ok: 200 },
+  { method: 'GET', path: '/media/{mediaId}/references', fixture: 'media', write: false, ok: 200 },
+  {
+    method: 'PATCH',
+    path: '/media/{mediaId}',
+    fixture: 'media',
+    write: true,
+    ok: 200,
+    body: () => ({ title: 'Tên mới' }),
+  },
+  { method: 'POST', path: '/media/{mediaId}/hide', fixture: 'media', write: true, ok: 200 },
+  { method: 'POST', path: '/media/{mediaId}/restore', fixture: 'media', write: true, ok: 200 },
+  {
+    method: 'DELETE',
+    path: '/media/{mediaId}?confirm={mediaId}',
+    fixture: 'media',
+    write: true,
+    ok: 200,
+  },
+  { method: 'POST', path: '/media/{mediaId}/retry', fixture: 'failedMedia', write: true, ok: 200 },
+  // Exam schedules: an extra attempt for one learner, and grading by hand.
+  {
+    method: 'POST',
+    path: '/exam-schedules/{scheduleId}/student-grants/{studentId}',
+    fixture: 'grant',
+    write: true,
+    ok: 201,
+  },
+  {
+    method: 'POST',
+    path: '/exam-attempts/{attemptId}/questions/{questionId}/grade',
+    fixture: 'submittedEssay',
+    write: true,
+    ok: 200,
+    body: () => ({ score: 7 }),
+  },
+  { method: 'POST', path: '/media/{mediaId}/sync', fixture: 'media', write: true, ok: 200 },
+  {
+    method: 'POST',
+    path: '/media/sync',
+    fixture: 'none',
+    write: true,
+    ok: 200,
+    body: () => ({ mode: 'full' }),
+  },
+  {
+    method: 'POST',
+    path: '/media/uploads',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ fileName: 'bai-giang.mp4', mimeType: 'video/mp4', sizeBytes: 10, title: '' }),
+  },
+  // Questions.
+  { method: 'GET', path: '/questions', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/questions/{questionId}', fixture: 'question', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/questions',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: newQuestion,
+  },
+  {
+    method: 'PATCH',
+    path: '/questions/{questionId}',
+    fixture: 'question',
+    write: true,
+    ok: 200,
+    body: newQuestion,
+  },
+  { method: 'DELETE', path: '/questions/{questionId}', fixture: 'question', write: true, ok: 200 },
+  {
+    method: 'POST',
+    path: '/questions/{questionId}/clone',
+    fixture: 'question',
+    write: true,
+    ok: 201,
+  },
+  {
+    method: 'POST',
+    path: '/questions/{questionId}/media',
+    fixture: 'attachment',
+    write: true,
+    ok: 201,
+    body: (p) => ({ mediaId: p.mediaId, mediaType: 'image' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/questions/{questionId}/media/{attachmentId}',
+    fixture: 'attachment',
+    write: true,
+    ok: 200,
+  },
+  // Question groups.
+  { method: 'GET', path: '/question-groups', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/question-groups/{groupId}', fixture: 'group', write: false, ok: 200 },
+  {
+    method: 'GET',
+    path: '/question-groups/{groupId}/questions',
+    fixture: 'group',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/question-groups',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: unique('Nhóm mới') }),
+  },
+  {
+    method: 'PATCH',
+    path: '/question-groups/{groupId}',
+    fixture: 'group',
+    write: true,
+    ok: 200,
+    body: () => ({ description: 'Mô tả' }),
+  },
+  { method: 'DELETE', path: '/question-groups/{groupId}', fixture: 'group', write: true, ok: 200 },
+  {
+    method: 'POST',
+    path: '/question-groups/{groupId}/questions',
+    fixture: 'group',
+    write: true,
+    ok: 201,
+    body: (p) => ({ questionId: p.otherQuestionId }),
+  },
+  {
+    method: 'DELETE',
+    path: '/question-groups/{groupId}/questions/{questionId}',
+    fixture: 'group',
+    write: true,
+    ok: 200,
+  },
+  // Tags.
+  { method: 'GET', path: '/tags', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/tags/{tagId}', fixture: 'tag', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/tags',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: unique('Thẻ mới') }),
+  },
+  {
+    method: 'PATCH',
+    path: '/tags/{tagId}',
+    fixture: 'tag',
+    write: true,
+    ok: 200,
+    body: () => ({ color: '#336699' }),
+  },
+  { method: 'DELETE', path: '/tags/{tagId}', fixture: 'tag', write: true, ok: 200 },
+  // Tests, their fixed questions, parts and orders.
+  { method: 'GET', path: '/tests', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/tests/{testId}', fixture: 'fixedTest', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/tests',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: unique('Đề mới'), type: 'final' }),
+  },
+  {
+    method: 'PATCH',
+    path: '/tests/{testId}',
+    fixture: 'fixedTest',
+    write: true,
+    ok: 200,
+    body: () => ({ description: 'Ôn tập' }),
+  },
+  { method: 'DELETE', path: '/tests/{testId}', fixture: 'fixedTest', write: true, ok: 200 },
+  { method: 'GET', path: '/tests/{testId}/questions', fixture: 'fixedTest', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/tests/{testId}/questions',
+    fixture: 'fixedTest',
+    write: true,
+    ok: 201,
+    body: (p) => ({ questionId: p.otherQuestionId }),
+  },
+  {
+    method: 'DELETE',
+    path: '/tests/{testId}/questions/{questionId}',
+    fixture: 'fixedTest',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/tests/{testId}/questions/order',
+    fixture: 'fixedTest',
+    write: true,
+    ok: 200,
+    body: (p) => ({ orderedIds: [p.questionId] }),
+  },
+  { method: 'GET', path: '/tests/{testId}/parts', fixture: 'partsTest', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/tests/{testId}/parts',
+    fixture: 'partsTest',
+    write: true,
+    ok: 201,
+    body: () => ({ name: 'Phần 2' }),
+  },
+  {
+    method: 'PATCH',
+    path: '/tests/{testId}/parts/{partId}',
+    fixture: 'partsTest',
+    write: true,
+    ok: 200,
+    body: () => ({ name: 'Phần đầu' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/tests/{testId}/parts/{partId}',
+    fixture: 'partsTest',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/tests/{testId}/parts/order',
+    fixture: 'partsTest',
+    write: true,
+    ok: 200,
+    body: (p) => ({ orderedIds: [Number(p.partId)] }),
+  },
+  {
+    method: 'POST',
+    path: '/tests/{testId}/parts/{partId}/questions',
+    fixture: 'partsTest',
+    write: true,
+    ok: 201,
+    body: (p) => ({ questionId: p.otherQuestionId }),
+  },
+  {
+    method: 'DELETE',
+    path: '/tests/{testId}/parts/{partId}/questions/{questionId}',
+    fixture: 'partsTest',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/tests/{testId}/parts/{partId}/questions/order',
+    fixture: 'partsTest',
+    write: true,
+    ok: 200,
+    body: (p) => ({ orderedIds: [p.questionId] }),
+  },
+];
+
+/**
+ * The service's rules: a token first (401), then an organization (403), staff only (403), the
+ * edit permission for writes (403); then another organization's record is as unknown (404), while
+ * collections answer for the caller's own organization.
+ */
+function expected(route: StaffRoute, caller: CallerKind): number {
+  switch (caller) {
+    case 'nobody':
+      return 401;
+    case 'learner':
+    case 'platform admin':
+      return 403;
+    case 'view teacher':
+      return route.write ? 403 : route.ok;
+    case 'edit teacher':
+    case 'owner':
+      return route.ok;
+    case 'foreign teacher':
+      return route.fixture === 'none' ? route.ok : 404;
+  }
+}
+
+beforeAll(async () => {
+  svc = await startService();
+  const signIn = async (email: string) => (await svc.signIn(email)).accessToken;
+  tokens.nobody = undefined;
+  tokens.learner = await signIn(EMAILS.learner);
+  binh = await signIn(EMAILS.neverSignedIn);
+  tokens.owner = await signIn(EMAILS.owner);
+  tokens['foreign teacher'] = await signIn(EMAILS.oneOrgTeacher);
+  tokens['platform admin'] = await signIn(EMAILS.admin);
+  // le.thu teaches in two organizations: enter Bách khoa, where she may edit.
+  const leThu = await signIn(EMAILS.twoOrgTeacher);
+  tokens['edit teacher'] = (
+    await svc.api('POST', '/auth/context', { token: leThu, body: { orgId: ORG_IDS.bachKhoa } })
+  ).body.data.accessToken;
+  // vo.lan teaches in Bách khoa; here she may only read.
+  const voLan = svc.ctx.db.findUserByEmail(EMAILS.staffWithLinked)!;
+  svc.ctx.db.membership(voLan.id, ORG_IDS.bachKhoa)!.permission = 'view';
+  tokens['view teacher'] = await signIn(EMAILS.staffWithLinked);
+  linked = (
+    await svc.api('POST', '/auth/linked-student/switch', {
+      token: tokens['view teacher'],
+      body: DEVICE,
+    })
+  ).body.data.accessToken;
+  // Enough attempts at the essay exam for every cell that grades one.
+  svc.ctx.db.exams.schedules.get(ESSAY)!.attemptLimit = 100;
+
+  const images = await svc.api('GET', '/media?type=image&limit=100', { token: tokens.owner! });
+  imageId = images.body.data[0].id;
+});
+afterAll(() => svc.close());
+
+describe('staff routes', () => {
+  const table = STAFF_ROUTES.flatMap((route) =>
+    CALLERS.map((caller) => ({
+      route,
+      caller,
+      call: `${route.method} ${route.path}`,
+      status: expected(route, caller),
+    })),
+  );
+
+  it.each(table)('$call as $caller → $status', async ({ route, caller, status }) => {
+    const params = await FIXTURES[route.fixture]!();
+    const token = tokens[caller];
+    const reply = await svc.api(route.method, fill(route.path, params), {
+      ...(token ? { token } : {}),
+      ...(route.body ? { body: route.body(params) } : {}),
+    });
+    expect({ status: reply.status, body: reply.body }).toMatchObject({ status });
+  });
+
+  it.each(STAFF_ROUTES.filter((r) => r.fixture !== 'none'))(
+    '$method $path answers an unknown id as it answers another organization’s',
+    async (route) => {
+      const params = await FIXTURES[route.fixture]!();
+      const body = route.body?.(params);
+      const call = (p: Params) =>
+        svc.api(route.method, fill(route.path, p), {
+          token: tokens['foreign teacher']!,
+          ...(body ? { body } : {}),
+        });
+      const foreign = await call(params);
+      const unknown = await call(Object.fromEntries(Object.keys(params).map((k) => [k, UNKNOWN])));
+      expect(foreign.status).toBe(404);
+      expect(unknown.body).toEqual(foreign.body);
+    },
+  );
+
+  it.each(['/media', '/questions', '/question-groups', '/tags', '/tests'])(
+    'GET %s lists only the caller’s organization',
+    async (path) => {
+      const mine = await svc.api('GET', `${path}?limit=100`, { token: tokens.owner! });
+      const theirs = await svc.api('GET', `${path}?limit=100&orgId=${ORG_IDS.bachKhoa}`, {
+        token: tokens['foreign teacher']!,
+      });
+      const ids = (reply: Json) => new Set(reply.body.data.map((r: { id: string }) => r.id));
+      expect(ids(mine).size).toBeGreaterThan(0);
+      const leaked = [...ids(theirs)].filter((id) => ids(mine).has(id));
+      expect(leaked).toEqual([]);
+    },
+  );
+});
+
+describe('question attachments', () => {
+  it.each([
+    { what: 'an unknown media id', media: () => UNKNOWN },
+    {
+      what: 'media of another organization',
+      media: () =>
+        [...svc.ctx.db.learning.media.values()].find((m) => m.orgId !== ORG_IDS.bachKhoa)!.id,
+    },
+  ])('refuse $what as missing', async ({ media }) => {
+    const questionId = await question();
+    const reply = await svc.api('POST', `/questions/${questionId}/media`, {
+      token: tokens.owner!,
+      body: { mediaId: media(), mediaType: 'image' },
+    });
+    expect([reply.status, reply.body]).toEqual([
+      404,
+      { error: 'NotFoundError', message: 'Media not found' },
+    ]);
+    const stored = await svc.api('GET', `/questions/${questionId}`, { token: tokens.owner! });
+    expect(stored.body.data.media).toEqual([]);
+  });
+});
+
+describe('extra attempts', () => {
+  const idOf = (email: string) => svc.ctx.db.findUserByEmail(email)!.id;
+  const grant = (studentId: string) =>
+    svc.api('POST', `/exam-schedules/${USED_UP}/student-grants/${studentId}`, {
+      token: tokens.owner!,
+    });
+
+  it('are granted to a learner of the organization whom the schedule is assigned to', async () => {
+    const reply = await grant(idOf(EMAILS.learner));
+    expect(reply.status).toBe(201);
+    expect(reply.body.data).toMatchObject({ scheduleId: USED_UP, studentId: idOf(EMAILS.learner) });
+  });
+
+  it.each([
+    { who: 'an unknown id', student: () => UNKNOWN },
+    { who: 'a teacher of another organization', student: () => idOf(EMAILS.oneOrgTeacher) },
+    { who: 'the platform administrator', student: () => idOf(EMAILS.admin) },
+    { who: 'a teacher of the same organization', student: () => idOf(EMAILS.staffWithLinked) },
+    { who: 'the owner', student: () => idOf(EMAILS.owner) },
+    { who: 'a learner the schedule is not assigned to', student: () => idOf(LINKED_STUDENT) },
+  ])('answer $who like an unknown account, and grant nothing', async ({ student }) => {
+    const before = svc.ctx.db.exams.grants.length;
+    const reply = await grant(student());
+    expect([reply.status, reply.body]).toEqual([
+      404,
+      { error: 'NotFoundError', message: 'Student not found' },
+    ]);
+    expect(svc.ctx.db.exams.grants.length).toBe(before);
+  });
+
+  it.each(['edit teacher', 'owner', 'view teacher'] as const)(
+    'are never asked for by staff (%s)',
+    async (caller) => {
+      const before = svc.ctx.db.exams.attemptRequests.length;
+      const exam = await svc.api('POST', '/exam-attempt-requests', {
+        token: tokens[caller]!,
+        body: { scheduleId: USED_UP },
+      });
+      const quiz = await svc.api('POST', '/quiz-attempt-requests', {
+        token: tokens[caller]!,
+        body: { lectureId: UNKNOWN },
+      });
+      expect([exam.status, quiz.status]).toEqual([403, 403]);
+      expect(svc.ctx.db.exams.attemptRequests.length).toBe(before);
+    },
+  );
+
+  it('are asked for only on schedules assigned to the learner', async () => {
+    const ask = (scheduleId: string) =>
+      svc.api('POST', '/exam-attempt-requests', { token: linked, body: { scheduleId } });
+    const unassigned = await ask(USED_UP);
+    const unknown = await ask(UNKNOWN);
+    expect(unassigned.status).toBe(404);
+    expect(unassigned.body).toEqual(unknown.body);
+    const assigned = await svc.api('POST', '/exam-attempt-requests', {
+      token: binh,
+      body: { scheduleId: USED_UP },
+    });
+    expect(assigned.status).toBe(201);
+  });
+});
+
+describe('records of one learner', () => {
+  type Who = 'owner of the record' | 'other learner' | 'staff' | 'foreign teacher';
+  const tokenOf = (who: Who) =>
+    ({
+      'owner of the record': tokens.learner!,
+      'other learner': binh,
+      staff: tokens['edit teacher']!,
+      'foreign teacher': tokens['foreign teacher']!,
+    })[who];
+
+  // hocvien.an's finished attempt at the ended exam, and one of her enrollments.
+  const records = async () => {
+    const mine = await svc.api('GET', `/exam-schedules/${examScheduleId(104)}/attempts/me`, {
+      token: tokens.learner!,
+    });
+    const enrollments = await svc.api('GET', '/me/enrollments', { token: tokens.learner! });
+    // The Verilog course, running and open to her.
+    const active = enrollments.body.data.find((e: Json) => e.courseId === courseId(1));
+    return { attemptId: mine.body.data.attempt.id, enrollmentId: active.id };
+  };
+
+  const ROWS: { method: string; path: string; body?: unknown; status: Record<Who, number> }[] = [
+    {
+      method: 'GET',
+      path: '/exam-attempts/{attemptId}/result',
+      status: {
+        'owner of the record': 200,
+        'other learner': 403,
+        staff: 200,
+        'foreign teacher': 404,
+      },
+    },
+    {
+      method: 'GET',
+      path: '/exam-attempts/{attemptId}/related-content',
+      status: {
+        'owner of the record': 200,
+        'other learner': 403,
+        staff: 403,
+        'foreign teacher': 404,
+      },
+    },
+    {
+      method: 'PUT',
+      path: '/exam-attempts/{attemptId}/answers',
+      body: { questionId: 'x', selectedKeys: ['A'] },
+      // The attempt is finished: its owner gets past access and is refused for that.
+      status: {
+        'owner of the record': 409,
+        'other learner': 403,
+        staff: 403,
+        'foreign teacher': 404,
+      },
+    },
+    {
+      method: 'POST',
+      path: '/exam-attempts/{attemptId}/submit',
+      status: {
+        'owner of the record': 409,
+        'other learner': 403,
+        staff: 403,
+        'foreign teacher': 404,
+      },
+    },
+    {
+      method: 'POST',
+      path: '/exam-attempts/{attemptId}/review-requests',
+      body: { type: 'review' },
+      status: {
+        'owner of the record': 201,
+        'other learner': 403,
+        staff: 403,
+        'foreign teacher': 404,
+      },
+    },
+    {
+      method: 'POST',
+      path: '/enrollments/{enrollmentId}/video-progress',
+      body: { mediaId: UNKNOWN, positionSec: 1, watchedSec: 1 },
+      status: {
+        'owner of the record': 404,
+        'other learner': 404,
+        staff: 404,
+        'foreign teacher': 404,
+      },
+    },
+  ];
+
+  const table = ROWS.flatMap((row) =>
+    (Object.keys(row.status) as Who[]).map((who) => ({
+      row,
+      who,
+      call: `${row.method} ${row.path}`,
+      status: row.status[who],
+    })),
+  );
+
+  it.each(table)('$call as $who → $status', async ({ row, who, status }) => {
+    const params = await records();
+    const reply = await svc.api(row.method, fill(row.path, params), {
+      token: tokenOf(who),
+      ...(row.body ? { body: row.body } : {}),
+    });
+    expect({ status: reply.status, body: reply.body }).toMatchObject({ status });
+    if (status === 404 && who !== 'owner of the record') {
+      const unknown = await svc.api(
+        row.method,
+        fill(row.path, { attemptId: UNKNOWN, enrollmentId: UNKNOWN }),
+        {
+          token: tokenOf(who),
+          ...(row.body ? { body: row.body } : {}),
+        },
+      );
+      expect(reply.body).toEqual(unknown.body);
+    }
+  });
+});
