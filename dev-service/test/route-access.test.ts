@@ -504,6 +504,29 @@ describe('staff routes', () => {
     expect({ status: reply.status, body: reply.body }).toMatchObject({ status });
   });
 
+  // The one staff route whose body is a multipart form rather than JSON.
+  const upload: StaffRoute = {
+    method: 'POST',
+    path: '/media/upload?purpose=question',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+  };
+  it.each(CALLERS.map((caller) => ({ caller, status: expected(upload, caller) })))(
+    'POST /media/upload (multipart) as $caller → $status',
+    async ({ caller, status }) => {
+      const form = new FormData();
+      form.append('file', new Blob([Buffer.from('PNG-bytes')], { type: 'image/png' }), 'so-do.png');
+      const token = tokens[caller];
+      const response = await fetch(`${svc.base}/api/v1${upload.path}`, {
+        method: 'POST',
+        headers: token ? { authorization: `Bearer ${token}` } : {},
+        body: form,
+      });
+      expect(response.status).toBe(status);
+    },
+  );
+
   it.each(STAFF_ROUTES.filter((r) => r.fixture !== 'none'))(
     '$method $path answers an unknown id as it answers another organization’s',
     async (route) => {
