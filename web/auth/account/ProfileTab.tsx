@@ -7,7 +7,7 @@ import { roleLabel } from '../../core/frame';
 import { FormField, Panel } from '../../core/kit';
 import { useSession } from '../../core/session';
 import { Input, Skeleton } from '../../core/ui';
-import { updateProfile } from '../api';
+import { updateProfile } from './api';
 import { FormAlert } from '../shared/FormAlert';
 import { fullNameField } from '../shared/validation';
 import { EditFormFooter } from './EditFormFooter';

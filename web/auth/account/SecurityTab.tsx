@@ -8,7 +8,7 @@ import { ApiError, errorMessage } from '../../core/api';
 import { FormField, Panel } from '../../core/kit';
 import { useSession } from '../../core/session';
 import { Alert, AlertDescription, AlertTitle, Button, toast } from '../../core/ui';
-import { changePassword } from '../api';
+import { changePassword } from './api';
 import { FormAlert } from '../shared/FormAlert';
 import { PasswordInput } from '../shared/PasswordInput';
 import { confirmationField, MISMATCH, newPasswordField } from '../shared/validation';

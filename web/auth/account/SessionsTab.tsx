@@ -14,7 +14,7 @@ import {
 } from '../../core/kit';
 import { useSession } from '../../core/session';
 import { Alert, AlertDescription, AlertTitle, Badge, Button, Skeleton, toast } from '../../core/ui';
-import { listSessions, revokeAllSessions, revokeSession, type SignInSessionRecord } from '../api';
+import { listSessions, revokeAllSessions, revokeSession, type SignInSessionRecord } from './api';
 import { formatSessionTime, SESSION_STATE_LABELS, sessionState } from './labels';
 import { SIGNED_OUT_TOAST_MS } from './SecurityTab';
 

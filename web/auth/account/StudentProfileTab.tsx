@@ -5,7 +5,7 @@ import { z } from 'zod';
 import { errorMessage } from '../../core/api';
 import { FormField, Panel, ReloadButton } from '../../core/kit';
 import { Input } from '../../core/ui';
-import { loadStudentProfile, updateStudentProfile, type StudentProfile } from '../api';
+import { loadStudentProfile, updateStudentProfile, type StudentProfile } from './api';
 import { FormAlert } from '../shared/FormAlert';
 import { InstitutionField, isOccupation, OccupationSelect } from '../shared/OccupationFields';
 import { EditFormFooter } from './EditFormFooter';

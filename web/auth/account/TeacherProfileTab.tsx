@@ -6,7 +6,7 @@ import { errorMessage } from '../../core/api';
 import { FormField, Panel, ReloadButton } from '../../core/kit';
 import { useSession } from '../../core/session';
 import { Input, Textarea } from '../../core/ui';
-import { loadTeacherProfile, updateTeacherProfile, type TeacherProfileUpdate } from '../api';
+import { loadTeacherProfile, updateTeacherProfile, type TeacherProfileUpdate } from './api';
 import { FormAlert } from '../shared/FormAlert';
 import { EditFormFooter } from './EditFormFooter';
 import { useAccountSave } from './useAccountSave';

@@ -1,7 +1,7 @@
 import { format, isValid } from 'date-fns';
 import { vi } from 'date-fns/locale/vi';
 import { MISSING } from '../../core/dates';
-import type { SignInSessionRecord } from '../api';
+import type { SignInSessionRecord } from './api';
 
 const STATUS_LABELS: Record<string, string> = {
   pending: 'Chờ xác thực email',

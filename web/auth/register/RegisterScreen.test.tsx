@@ -49,7 +49,10 @@ describe('registration form', { timeout: 20_000 }, () => {
     server.use(
       http.post(`${API}/auth/users`, async ({ request }) => {
         body = await request.json();
-        return HttpResponse.json({ data: { status: 'pending' } }, { status: 201 });
+        return HttpResponse.json(
+          { data: { id: 'u9', email: 'an@lumora.vn', status: 'pending' } },
+          { status: 201 },
+        );
       }),
     );
     renderRoute('/register', <RegisterScreen />);

@@ -1,12 +1,15 @@
 import { sessionStore } from '../session/SessionStore';
 import { withNormalisedRole } from '../session/spaces';
-import type { ContextSwitchResult, SessionUser } from '../session/types';
+import type { z } from 'zod';
+import { refreshSession, switchContext } from '../contract/session';
+import type { ContextSwitchResult } from '../session/types';
 import { readJsonBody, serviceUrl } from './transport';
 
-function dataOf(body: unknown): Record<string, unknown> | null {
+/** The envelope's `data` when it fits the declaration, else null. */
+function dataOf<S extends z.ZodType>(schema: S, body: unknown): z.output<S> | null {
   if (!body || typeof body !== 'object') return null;
-  const data = (body as { data?: unknown }).data;
-  return data && typeof data === 'object' ? (data as Record<string, unknown>) : null;
+  const parsed = schema.safeParse((body as { data?: unknown }).data);
+  return parsed.success ? parsed.data : null;
 }
 
 /**
@@ -24,9 +27,7 @@ export async function rawContextSwitch(
       body: JSON.stringify({ orgId }),
     });
     if (!response.ok) return null;
-    const data = dataOf(await readJsonBody(response));
-    if (!data || typeof data.accessToken !== 'string') return null;
-    return data as unknown as ContextSwitchResult;
+    return dataOf(switchContext.response, await readJsonBody(response));
   } catch {
     return null;
   }
@@ -40,12 +41,14 @@ async function runRefresh(refreshToken: string): Promise<string | null> {
       body: JSON.stringify({ refreshToken }),
     });
     if (!response.ok) return null;
-    const data = dataOf(await readJsonBody(response));
-    if (!data || typeof data.accessToken !== 'string') return null;
+    const data = dataOf(refreshSession.response, await readJsonBody(response));
+    if (!data) return null;
     // The session may have been ended while the refresh was on the wire.
     if (!sessionStore.get()) return null;
-    const user = data.user && typeof data.user === 'object' ? (data.user as SessionUser) : null;
-    sessionStore.setAccessToken(data.accessToken, user ? withNormalisedRole(user) : undefined);
+    sessionStore.setAccessToken(
+      data.accessToken,
+      data.user ? withNormalisedRole(data.user) : undefined,
+    );
 
     // A refreshed token carries no organization: bind it again to the workspace in use.
     const space = sessionStore.getSpace();

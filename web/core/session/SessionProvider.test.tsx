@@ -188,7 +188,10 @@ describe('SessionProvider', () => {
       http.get('http://127.0.0.1:3006/dev/geo/json/', () => HttpResponse.json({ status: 'fail' })),
       http.post(`${API}/me/linked-student`, () => {
         created++;
-        return HttpResponse.json({ data: null });
+        return HttpResponse.json(
+          { data: { id: 's', email: 'hv.an@lumora.vn', fullName: 'An (học viên)' } },
+          { status: 201 },
+        );
       }),
       http.post(`${API}/auth/linked-student/switch`, async ({ request }) => {
         switchBodies = [...switchBodies, await request.json()];

@@ -1,37 +1,35 @@
-import { request } from '../api/request';
+import { call } from '../api/call';
+import {
+  createLinkedStudent as createLinkedStudentCall,
+  me,
+  signOut,
+  switchContext as switchContextCall,
+  switchToLinkedStudent as switchToLinkedStudentCall,
+} from '../contract/session';
 import { buildDeviceBlock } from '../device/deviceBlock';
-import { servicePath } from '../paths';
 import { withNormalisedRole } from './spaces';
 import type { ContextSwitchResult, Profile, Session } from './types';
 
 export function switchContext(orgId: string, signal?: AbortSignal): Promise<ContextSwitchResult> {
-  return request<ContextSwitchResult>(servicePath('/auth/context'), {
-    method: 'POST',
-    body: { orgId },
-    signal,
-  });
+  return call(switchContextCall, { body: { orgId }, signal });
 }
 
 export function loadProfile(signal?: AbortSignal): Promise<Profile> {
-  return request<Profile>(servicePath('/me'), { signal });
+  return call(me, { signal });
 }
 
 export async function createLinkedStudent(): Promise<void> {
-  await request(servicePath('/me/linked-student'), { method: 'POST' });
+  await call(createLinkedStudentCall);
 }
 
 export async function switchToLinkedStudent(): Promise<Session> {
   const device = await buildDeviceBlock();
-  const session = await request<Session>(servicePath('/auth/linked-student/switch'), {
-    method: 'POST',
-    body: device,
-  });
+  const session = await call(switchToLinkedStudentCall, { body: device });
   return { ...session, user: withNormalisedRole(session.user) };
 }
 
 export async function signOutOnService(accessToken: string, refreshToken?: string): Promise<void> {
-  await request(servicePath('/auth/sessions/current'), {
-    method: 'DELETE',
+  await call(signOut, {
     token: accessToken,
     body: refreshToken ? { refreshToken } : {},
   });

@@ -1,53 +1,25 @@
-export type Role = 'admin' | 'teacher' | 'student';
+import type { z } from 'zod';
+import type {
+  contextSwitchResult,
+  orgMembership,
+  personalSpace,
+  profile,
+  role,
+  sessionUser,
+  signedInSession,
+  spaceList,
+  workspaceEntry,
+} from '../contract/session';
 
-export interface OrgMembership {
-  orgId: string;
-  name: string;
-  slug: string;
-  role: Role;
-  permission: 'edit' | 'view';
-  isOwner: boolean;
-}
+export type Role = z.infer<typeof role>;
 
-export interface PersonalSpace {
-  active: boolean;
-  orgId: string;
-  orgName: string;
-  orgSlug: string;
-}
-
-export interface WorkspaceEntry {
-  active: boolean;
-  isOwner: boolean;
-  orgId: string;
-  orgName: string;
-  orgSlug: string;
-  permission: 'edit' | 'view';
-  role: Role;
-}
-
-export interface SpaceList {
-  platform: boolean;
-  personal: PersonalSpace | null;
-  workspaces: WorkspaceEntry[];
-}
-
-export interface SessionUser {
-  id: string;
-  email: string;
-  role: Role;
-  platformRole?: string | null;
-  org: OrgMembership | null;
-  spaces?: SpaceList;
-  /** Other fields the service sends are kept as they came. */
-  [extra: string]: unknown;
-}
-
-export interface Session {
-  accessToken: string;
-  refreshToken?: string;
-  user: SessionUser;
-}
+export type OrgMembership = z.infer<typeof orgMembership>;
+export type PersonalSpace = z.infer<typeof personalSpace>;
+export type WorkspaceEntry = z.infer<typeof workspaceEntry>;
+export type SpaceList = z.infer<typeof spaceList>;
+/** Other fields the service sends are kept as they came. */
+export type SessionUser = z.infer<typeof sessionUser>;
+export type Session = z.infer<typeof signedInSession>;
 
 export type SpaceKind = 'platform' | 'workspace' | 'personal';
 
@@ -55,11 +27,7 @@ export type Space =
   { mode: 'platform' } | { mode: 'personal' } | { mode: 'workspace'; orgId?: string };
 
 /** What the context switch answers inside `data`. */
-export interface ContextSwitchResult {
-  accessToken: string;
-  org: OrgMembership | null;
-  spaces?: SpaceList;
-}
+export type ContextSwitchResult = z.infer<typeof contextSwitchResult>;
 
 export interface DeviceBlock {
   deviceType: 'desktop';
@@ -68,11 +36,4 @@ export interface DeviceBlock {
   location: string | null;
 }
 
-export interface Profile {
-  fullName?: string | null;
-  avatarUrl?: string | null;
-  email?: string;
-  status?: string;
-  linkedStudent?: { email?: string | null } | null;
-  [extra: string]: unknown;
-}
+export type Profile = z.infer<typeof profile>;
