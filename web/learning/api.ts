@@ -1,100 +1,72 @@
 // The learner side's service calls, one small function each, and the queries built on them.
 import { useQuery } from '@tanstack/react-query';
-import { request } from '../core/api';
-import { servicePath } from '../core/paths';
+import { call } from '../core/api';
+import * as catalog from '../core/contract/catalog';
+import * as learning from '../core/contract/learning';
 import { queryKeys } from '../core/query';
 import { activeResourceIds, toGrantedCourses, type GrantedCourse } from './model/grants';
-import type {
-  CatalogCourse,
-  CatalogCourseDetail,
-  CatalogLecture,
-  CatalogTag,
-  CourseProgressSummary,
-  LearnerCurriculum,
-  LearnerLecture,
-} from './model/types';
 
 const keys = queryKeys.learning;
 type Signal = { signal?: AbortSignal };
 
 export async function fetchGrantedCourses({ signal }: Signal = {}): Promise<GrantedCourse[]> {
-  const data = await request<unknown>('/me/enrollments?resourceType=course&limit=100', { signal });
-  return toGrantedCourses(data);
+  const entries = await call(learning.myEnrollments, {
+    query: { resourceType: 'course', limit: 100 },
+    signal,
+  });
+  return toGrantedCourses(entries);
 }
 
+/** Ids of the granted chapters or lectures, as a list (cached results must stay plain JSON). */
 export async function fetchGrantedIds(
   type: 'chapter' | 'lecture',
   { signal }: Signal = {},
-): Promise<Set<string>> {
-  const data = await request<unknown>(`/me/enrollments?resourceType=${type}&limit=200`, { signal });
-  return activeResourceIds(data, type === 'chapter' ? 'chapterId' : 'lectureId');
-}
-
-export const fetchProgress = ({ signal }: Signal = {}) =>
-  request<CourseProgressSummary[]>('/me/progress', { signal }).then((d) => d ?? []);
-
-export const fetchCatalog = ({ signal }: Signal = {}) =>
-  request<CatalogCourse[]>('/catalog/courses?limit=100', { signal }).then((d) => d ?? []);
-
-export const fetchCatalogTags = ({ signal }: Signal = {}) =>
-  request<CatalogTag[]>('/catalog/tags', { signal }).then((d) => d ?? []);
-
-export const fetchCatalogCourse = (courseId: string, { signal }: Signal = {}) =>
-  request<CatalogCourseDetail>(servicePath('/catalog/courses/{courseId}', { courseId }), {
+): Promise<string[]> {
+  const entries = await call(learning.myEnrollments, {
+    query: { resourceType: type, limit: 200 },
     signal,
   });
+  return activeResourceIds(entries, type === 'chapter' ? 'chapterId' : 'lectureId');
+}
+
+export const fetchProgress = ({ signal }: Signal = {}) => call(learning.myProgress, { signal });
+
+export const fetchCatalog = ({ signal }: Signal = {}) =>
+  call(catalog.catalogCourses, { query: { limit: 100 }, signal });
+
+export const fetchCatalogTags = ({ signal }: Signal = {}) => call(catalog.catalogTags, { signal });
+
+export const fetchCatalogCourse = (courseId: string, { signal }: Signal = {}) =>
+  call(catalog.catalogCourseById, { params: { courseId }, signal });
 
 export const fetchCatalogLecture = (courseId: string, lectureId: string, { signal }: Signal = {}) =>
-  request<CatalogLecture>(
-    servicePath('/catalog/courses/{courseId}/lectures/{lectureId}', { courseId, lectureId }),
-    { signal },
-  );
+  call(catalog.catalogLectureById, { params: { courseId, lectureId }, signal });
 
 export const fetchCurriculum = (courseId: string, { signal }: Signal = {}) =>
-  request<LearnerCurriculum>(servicePath('/me/courses/{courseId}', { courseId }), { signal });
+  call(learning.myCourse, { params: { courseId }, signal });
 
 export const fetchLecture = (courseId: string, lectureId: string, { signal }: Signal = {}) =>
-  request<LearnerLecture>(
-    servicePath('/me/courses/{courseId}/lectures/{lectureId}', { courseId, lectureId }),
-    { signal },
-  );
+  call(learning.myLecture, { params: { courseId, lectureId }, signal });
 
 export type EnrollTarget = 'course' | 'chapter' | 'lecture';
 
 export const enroll = (courseId: string, resourceId: string, resourceType: EnrollTarget) =>
-  request(servicePath('/catalog/courses/{courseId}/enroll', { courseId }), {
-    method: 'POST',
-    body: { resourceId, resourceType },
-  });
+  call(catalog.enroll, { params: { courseId }, body: { resourceId, resourceType } });
 
 export const reportLectureOpened = (enrollmentId: string, lectureId: string) =>
-  request(servicePath('/enrollments/{enrollmentId}/lecture-progress', { enrollmentId }), {
-    method: 'POST',
-    body: { lectureId },
-  });
+  call(learning.reportLectureOpened, { params: { enrollmentId }, body: { lectureId } });
 
 export const patchLectureProgress = (
   enrollmentId: string,
   lectureId: string,
   body: { progressPercent: number } | { completed: true; progressPercent: 100 },
-) =>
-  request(
-    servicePath('/enrollments/{enrollmentId}/lecture-progress/{lectureId}', {
-      enrollmentId,
-      lectureId,
-    }),
-    { method: 'PATCH', body },
-  );
+) => call(learning.patchLectureProgress, { params: { enrollmentId, lectureId }, body });
 
 export const reportItemEvent = (
   enrollmentId: string,
   lectureItemId: string,
   event: 'opened' | 'last_page',
-) =>
-  request(servicePath('/enrollments/{enrollmentId}/item-progress', { enrollmentId }), {
-    method: 'POST',
-    body: { lectureItemId, event },
-  });
+) => call(learning.reportItemEvent, { params: { enrollmentId }, body: { lectureItemId, event } });
 
 // Queries shared by several screens.
 
@@ -104,16 +76,22 @@ export const useGrantedCourses = () =>
     queryFn: ({ signal }) => fetchGrantedCourses({ signal }),
   });
 
+// The cache holds the id lists; screens get Sets built from them. A stable `select` is run again
+// only when the list changes.
+const asIdSet = (ids: string[]): ReadonlySet<string> => new Set(ids);
+
 export const useGrantedChapters = () =>
   useQuery({
     queryKey: keys.grantedChapters,
     queryFn: ({ signal }) => fetchGrantedIds('chapter', { signal }),
+    select: asIdSet,
   });
 
 export const useGrantedLectures = () =>
   useQuery({
     queryKey: keys.grantedLectures,
     queryFn: ({ signal }) => fetchGrantedIds('lecture', { signal }),
+    select: asIdSet,
   });
 
 export const useProgressSummaries = () =>

@@ -231,3 +231,90 @@ describe('restoring the cache', () => {
     expect(client.getQueryCache().getAll()).toEqual([]);
   });
 });
+
+describe('cached data is plain JSON', () => {
+  it('never writes data that JSON would change, so nothing comes back as `{}`', async () => {
+    const { storage, data } = memoryStorage();
+    const client = new QueryClient();
+    client.setQueryData(['ids', 'list'], ['a', 'b']);
+    client.setQueryData(['ids', 'set'], new Set(['a']));
+    client.setQueryData(['ids', 'map'], { byId: new Map([['a', 1]]) });
+    client.setQueryData(['when'], [new Date(0)]);
+    client.setQueryData(['nan'], { score: Number.NaN });
+    client.setQueryData(['optional'], { note: undefined, id: 'x' });
+    await persistQueryClientSave({
+      queryClient: asPersistClient(client),
+      ...cachePersistOptions(createCachePersister(storage)),
+    });
+    const saved = JSON.parse(data.get(CACHE_KEY)!);
+    expect(saved.clientState.queries.map((q: { queryKey: unknown }) => q.queryKey)).toEqual([
+      ['ids', 'list'],
+      ['optional'],
+    ]);
+  });
+});
+
+describe('restoring entries against their declared shapes', () => {
+  const entry = (queryKey: unknown[], data: unknown) => ({
+    queryKey,
+    queryHash: JSON.stringify(queryKey),
+    state: { data, status: 'success', dataUpdatedAt: Date.now(), fetchStatus: 'idle' },
+  });
+  const course = {
+    id: 'c1',
+    title: 'Thiết kế số',
+    priceVnd: 0,
+    curriculum: [{ id: 'ch1', title: 'Mở đầu', lectures: [] }],
+  };
+  const grant = {
+    id: 'e1',
+    courseId: 'c1',
+    name: 'Thiết kế số',
+    type: 'self',
+    status: 'active',
+    termStart: null,
+    termEnd: null,
+    thumbnailUrl: null,
+    courseStatus: 'published',
+  };
+
+  it.each([
+    // The copy an older build wrote: granted ids kept in a Set, stored as `{}`.
+    ['granted chapters stored from a Set', ['learning', 'granted-chapters'], {}, false],
+    ['granted chapters as a list', ['learning', 'granted-chapters'], ['ch1'], true],
+    ['granted lectures stored from a Set', ['learning', 'granted-lectures'], {}, false],
+    ['granted courses', ['learning', 'granted-courses'], [grant], true],
+    ['granted courses missing a field', ['learning', 'granted-courses'], [{ id: 'e1' }], false],
+    ['a course detail', ['learning', 'catalog', 'course', 'c1'], course, true],
+    [
+      'a course detail without its curriculum',
+      ['learning', 'catalog', 'course', 'c1'],
+      { ...course, curriculum: undefined },
+      false,
+    ],
+    ['the catalog as an object', ['learning', 'catalog', 'all'], { items: [course] }, false],
+    ['no attempt at a schedule', ['exams', 'my-attempt', 's1'], null, true],
+    ['an attempt sheet of the wrong shape', ['exams', 'my-attempt', 's1'], { attempt: 1 }, false],
+    ['a key without a declared shape', ['courses', 'list'], { anything: [1] }, true],
+  ])('%s', async (_name, queryKey, stored, kept) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const text = JSON.stringify({
+      buster: CACHE_BUSTER,
+      timestamp: Date.now(),
+      clientState: {
+        mutations: [],
+        queries: [entry(queryKey, stored), entry(['learning', 'progress'], [])],
+      },
+    });
+    const { storage, data } = memoryStorage({ [CACHE_KEY]: text });
+    const client = new QueryClient();
+    await persistQueryClientRestore({
+      queryClient: asPersistClient(client),
+      ...cachePersistOptions(createCachePersister(storage)),
+    });
+    expect(client.getQueryData(queryKey)).toEqual(kept ? stored : undefined);
+    // One unfit entry does not cost the rest of the copy.
+    expect(client.getQueryData(['learning', 'progress'])).toEqual([]);
+    expect(data.has(CACHE_KEY)).toBe(true);
+  });
+});

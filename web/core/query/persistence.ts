@@ -26,9 +26,38 @@ function sessionSecrets(): string[] {
 
 type DehydratedQuery = PersistedClient['clientState']['queries'][number];
 
+/**
+ * True for values that come back from JSON as they went in: a Set or a Map would come back as
+ * `{}`, a Date as text, and a screen would then call methods the restored value lacks.
+ */
+export function isPlainJson(value: unknown): boolean {
+  if (value === null) return true;
+  switch (typeof value) {
+    case 'string':
+    case 'boolean':
+      return true;
+    case 'number':
+      return Number.isFinite(value);
+    case 'object': {
+      if (Array.isArray(value)) return value.every(isPlainJson);
+      const proto = Object.getPrototypeOf(value) as unknown;
+      if (proto !== Object.prototype && proto !== null) return false;
+      // Undefined members are left out by JSON, the same as absent ones.
+      return Object.values(value).every((member) => member === undefined || isPlainJson(member));
+    }
+    default:
+      return false;
+  }
+}
+
 function isPersistable(key: unknown, data: unknown): boolean {
   const known = sessionSecrets();
-  return !containsSecret(key, known) && !containsSecret(data, known);
+  return (
+    isPlainJson(key) &&
+    isPlainJson(data) &&
+    !containsSecret(key, known) &&
+    !containsSecret(data, known)
+  );
 }
 
 /** The parts of a cached query the persistence decision looks at. */
@@ -60,8 +89,14 @@ export function serializeClient(client: PersistedClient): string {
   return JSON.stringify(sanitizeClient(client));
 }
 
-/** Parses a stored copy; throws on anything malformed so the copy gets deleted. */
-export function deserializeClient(text: string): PersistedClient {
+/** Decides whether a restored query's data may be handed to the screens. */
+export type RestoreCheck = (queryKey: unknown, data: unknown) => boolean;
+
+/**
+ * Parses a stored copy; throws on anything malformed so the copy gets deleted. Entries that
+ * `fits` refuses are dropped one by one; the rest of the copy is kept.
+ */
+export function deserializeClient(text: string, fits: RestoreCheck = () => true): PersistedClient {
   const parsed = JSON.parse(text) as Partial<PersistedClient> | null;
   if (
     !parsed ||
@@ -74,10 +109,22 @@ export function deserializeClient(text: string): PersistedClient {
   ) {
     throw new Error('persisted query cache is malformed');
   }
-  return sanitizeClient({
+  const client = sanitizeClient({
     ...(parsed as PersistedClient),
     clientState: { ...parsed.clientState, mutations: [] },
   });
+  const queries = client.clientState.queries.filter((q: DehydratedQuery) => {
+    if (fits(q.queryKey, q.state.data)) return true;
+    console.warn('persisted query dropped: its data does not fit the declared shape', q.queryKey);
+    return false;
+  });
+  return { ...client, clientState: { ...client.clientState, queries } };
+}
+
+/** Restores a stored copy, checking each entry against the declared shape of its key. */
+export async function restoreClient(text: string): Promise<PersistedClient> {
+  const { fitsCachedShape } = await import('./shapes');
+  return deserializeClient(text, fitsCachedShape);
 }
 
 function shellCacheStorage(): AsyncStorage<string> {
@@ -116,7 +163,7 @@ export function createCachePersister(storage: AsyncStorage<string> = cacheStorag
     key: CACHE_KEY,
     throttleTime: CACHE_WRITE_INTERVAL_MS,
     serialize: serializeClient,
-    deserialize: deserializeClient,
+    deserialize: restoreClient,
   });
 }
 

@@ -30,6 +30,7 @@ import { formatDate, parseLocalDate } from '../../core/dates';
 import { formatPrice, longDuration, pad2 } from '../model/format';
 import { accessState, dedupeGrants } from '../model/grants';
 import { catalogItemFacts } from '../model/items';
+import { countText, courseContentsLine } from '../model/catalog';
 import { catalogPath, learnPath } from '../model/links';
 import type { CatalogCourseDetail, CatalogLecture } from '../model/types';
 import { CourseThumbnail } from '../shared/CourseThumbnail';
@@ -155,9 +156,13 @@ export function CourseDetailPage() {
         : 'Đăng ký cả khoá, hoặc chọn riêng từng chương, từng bài ở phần nội dung.';
   }
 
-  const contentsLine = `${course.chapterCount} chương · ${course.lectureCount} bài${
-    totals.videoSec > 0 ? ` · ${longDuration(totals.videoSec)} video` : ''
-  }`;
+  const contentsLine = courseContentsLine(
+    course.chapterCount,
+    course.lectureCount,
+    totals.videoSec,
+  );
+  const chapterFact = countText(course.chapterCount, 'chương');
+  const lectureFact = countText(course.lectureCount, 'bài giảng');
 
   return (
     <PageContainer>
@@ -322,8 +327,8 @@ export function CourseDetailPage() {
                   KHOÁ HỌC GỒM
                 </p>
                 <ul className="flex flex-col gap-1.5 text-sm">
-                  <Fact icon={Layers} text={`${course.chapterCount} chương`} />
-                  <Fact icon={BookOpen} text={`${course.lectureCount} bài giảng`} />
+                  {chapterFact && <Fact icon={Layers} text={chapterFact} />}
+                  {lectureFact && <Fact icon={BookOpen} text={lectureFact} />}
                   {totals.videoSec > 0 && (
                     <Fact icon={Clock} text={`${longDuration(totals.videoSec)} video`} />
                   )}

@@ -2,7 +2,7 @@ import { Link } from 'react-router';
 import { ArrowRight, BookOpen, Layers } from 'lucide-react';
 import { ProgressBar } from '../../core/kit';
 import { Badge, cn } from '../../core/ui';
-import type { CourseCardItem } from '../model/catalog';
+import { countText, type CourseCardItem } from '../model/catalog';
 import { accessLine, courseLink, stateBadge } from '../model/grants';
 import { catalogPath } from '../model/links';
 import { AccessBadge, PriceBadge } from '../shared/badges';
@@ -15,6 +15,9 @@ export function CourseCard({ item, now = new Date() }: { item: CourseCardItem; n
   const badge = grant && link ? stateBadge(grant, link.state, link.finished) : null;
   const openWithLectures = Boolean(link?.open && link.total > 0);
   const showFooter = !grant || Boolean(target) || openWithLectures;
+  // Counts the service left out are not shown (rather than as 0).
+  const chapters = countText(catalog?.chapterCount, 'chương');
+  const lectures = countText(catalog?.lectureCount, 'bài');
 
   return (
     <article
@@ -68,14 +71,18 @@ export function CourseCard({ item, now = new Date() }: { item: CourseCardItem; n
               <p className="line-clamp-2 text-sm text-muted-foreground">{catalog.description}</p>
             )}
             <div className="flex gap-4 text-xs text-muted-foreground">
-              <span className="inline-flex items-center gap-1">
-                <Layers className="size-3.5" aria-hidden="true" />
-                {catalog?.chapterCount ?? 0} chương
-              </span>
-              <span className="inline-flex items-center gap-1">
-                <BookOpen className="size-3.5" aria-hidden="true" />
-                {catalog?.lectureCount ?? 0} bài
-              </span>
+              {chapters && (
+                <span className="inline-flex items-center gap-1">
+                  <Layers className="size-3.5" aria-hidden="true" />
+                  {chapters}
+                </span>
+              )}
+              {lectures && (
+                <span className="inline-flex items-center gap-1">
+                  <BookOpen className="size-3.5" aria-hidden="true" />
+                  {lectures}
+                </span>
+              )}
             </div>
           </>
         )}

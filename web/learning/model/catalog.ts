@@ -1,4 +1,5 @@
 import { foldForSearch } from '../../core/text/foldForSearch';
+import { longDuration } from './format';
 import { accessState, dedupeGrants, type GrantedCourse } from './grants';
 import type { CatalogCourse, CourseProgressSummary } from './types';
 
@@ -56,7 +57,30 @@ const byText = (a: string | null | undefined, b: string | null | undefined) =>
 const newestFirst = (a: CatalogCourse, b: CatalogCourse) => byText(b.publishedAt, a.publishedAt);
 
 const popularFirst = (a: CatalogCourse, b: CatalogCourse) =>
-  b.lectureCount - a.lectureCount || newestFirst(a, b);
+  (b.lectureCount ?? 0) - (a.lectureCount ?? 0) || newestFirst(a, b);
+
+/** "{n} {word}", or null when the service did not send the count. */
+export function countText(count: number | null | undefined, word: string): string | null {
+  return typeof count === 'number' && Number.isFinite(count) ? `${count} ${word}` : null;
+}
+
+/**
+ * The line over a course's contents: "{chapters} chương · {lectures} bài · {duration} video",
+ * each part only when known (the service may leave the counts out).
+ */
+export function courseContentsLine(
+  chapterCount: number | null | undefined,
+  lectureCount: number | null | undefined,
+  videoSec: number,
+): string {
+  return [
+    countText(chapterCount, 'chương'),
+    countText(lectureCount, 'bài'),
+    videoSec > 0 ? `${longDuration(videoSec)} video` : null,
+  ]
+    .filter((part) => part !== null)
+    .join(' · ');
+}
 
 export interface CatalogQuery {
   search: string;

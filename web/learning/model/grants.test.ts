@@ -12,7 +12,7 @@ import {
   toGrantedCourses,
   type GrantedCourse,
 } from './grants';
-import type { CourseProgressSummary } from './types';
+import type { CourseProgressSummary, Enrollment } from './types';
 
 const grant = (extra: Partial<GrantedCourse> = {}): GrantedCourse => ({
   id: 'e1',
@@ -104,14 +104,30 @@ describe.each(zones)('access of a grant in %s', (zone) => {
 
 describe('granted courses from enrollments', () => {
   it('drops other resource types and fills defaults', () => {
+    const entry = (fields: Partial<Enrollment>): Enrollment => ({
+      id: 'e',
+      courseId: 'c1',
+      chapterId: null,
+      lectureId: null,
+      resourceType: 'course',
+      resourceId: 'c1',
+      resourceTitle: null,
+      type: 'self',
+      status: 'active',
+      termStart: null,
+      termEnd: null,
+      courseThumbnailUrl: null,
+      courseStatus: 'published',
+      ...fields,
+    });
     const list = toGrantedCourses([
-      { id: 'e1', resourceType: 'course', courseId: 'c1', status: 'active' },
-      { id: 'e2', resourceType: 'chapter', chapterId: 'ch1', status: 'active' },
-      { id: 'e3', resourceType: 'course', status: 'active', courseStatus: null },
+      entry({ id: 'e1' }),
+      entry({ id: 'e2', resourceType: 'chapter', chapterId: 'ch1', resourceId: 'ch1' }),
+      entry({ id: 'e3', courseStatus: null }),
     ]);
     expect(list.map((g) => g.id)).toEqual(['e1', 'e3']);
     expect(list[0]).toMatchObject({ name: 'Khoá học', courseStatus: 'published' });
-    expect(list[1]).toMatchObject({ courseId: '', courseStatus: null });
+    expect(list[1]).toMatchObject({ courseStatus: null });
   });
 });
 

@@ -1,20 +1,11 @@
+import type { z } from 'zod';
+import type { grantedCourse } from '../../core/query/shapes';
 import { formatDate, parseLocalDate } from '../../core/dates';
 import { daysUntil } from './format';
-import type { CourseProgressSummary } from './types';
+import type { CourseProgressSummary, Enrollment } from './types';
 
-/** The learner's view of one course-level enrollment. */
-export interface GrantedCourse {
-  id: string;
-  courseId: string;
-  name: string;
-  type: string | null;
-  status: string;
-  termStart: string | null;
-  termEnd: string | null;
-  thumbnailUrl: string | null;
-  /** null: the course no longer exists. */
-  courseStatus: string | null;
-}
+/** The learner's view of one course-level enrollment (cached as plain JSON). */
+export type GrantedCourse = z.infer<typeof grantedCourse>;
 
 export type CourseAccessState = 'open' | 'upcoming' | 'closed' | 'ended';
 
@@ -25,38 +16,36 @@ export interface StateBadge {
   tone: BadgeTone;
 }
 
-type Raw = Record<string, unknown>;
-
-const text = (value: unknown): string | null => (typeof value === 'string' ? value : null);
-
 /** Maps `GET /me/enrollments?resourceType=course` entries; other resource types are dropped. */
-export function toGrantedCourses(entries: unknown): GrantedCourse[] {
-  if (!Array.isArray(entries)) return [];
+export function toGrantedCourses(entries: readonly Enrollment[]): GrantedCourse[] {
   return entries
-    .filter(
-      (e): e is Raw => Boolean(e) && typeof e === 'object' && (e as Raw).resourceType === 'course',
-    )
+    .filter((e) => e.resourceType === 'course')
     .map((e) => ({
-      id: String(e.id ?? ''),
-      courseId: text(e.courseId) ?? '',
-      name: text(e.resourceTitle) ?? 'Khoá học',
-      type: text(e.type),
-      status: text(e.status) ?? '',
-      termStart: text(e.termStart),
-      termEnd: text(e.termEnd),
-      thumbnailUrl: text(e.courseThumbnailUrl),
-      courseStatus: 'courseStatus' in e ? text(e.courseStatus) : 'published',
+      id: e.id,
+      courseId: e.courseId,
+      name: e.resourceTitle ?? 'Khoá học',
+      type: e.type,
+      status: e.status,
+      termStart: e.termStart,
+      termEnd: e.termEnd,
+      thumbnailUrl: e.courseThumbnailUrl,
+      courseStatus: e.courseStatus,
     }));
 }
 
-/** The ids of active enrollments of one resource type (chapters or lectures). */
-export function activeResourceIds(entries: unknown, field: 'chapterId' | 'lectureId'): Set<string> {
-  const ids = new Set<string>();
-  if (!Array.isArray(entries)) return ids;
+/**
+ * The ids of active enrollments of one resource type (chapters or lectures), as a plain list:
+ * query results are persisted as JSON, which a Set does not survive.
+ */
+export function activeResourceIds(
+  entries: readonly Enrollment[],
+  field: 'chapterId' | 'lectureId',
+): string[] {
   const type = field === 'chapterId' ? 'chapter' : 'lecture';
-  for (const entry of entries as Raw[]) {
-    if (entry?.resourceType === type && entry.status === 'active')
-      ids.add(text(entry[field]) ?? '');
+  const ids: string[] = [];
+  for (const entry of entries) {
+    const id = entry[field];
+    if (entry.resourceType === type && entry.status === 'active' && id) ids.push(id);
   }
   return ids;
 }

@@ -1,4 +1,6 @@
-import { getServiceBaseUrl, refreshAccessToken } from '../../core/api';
+import { checkAnswer, getServiceBaseUrl, refreshAccessToken } from '../../core/api';
+import type { AnswerOf, BodyOf, Endpoint } from '../../core/contract';
+import { servicePath, type PathParams } from '../../core/paths';
 import { sessionStore } from '../../core/session';
 
 // Watch progress and analytics are background reports: they must outlive the screen that made
@@ -19,18 +21,33 @@ function post(path: string, body: unknown, token: string | null): Promise<Respon
   });
 }
 
-/** Sends one report and answers the `data` of the envelope; rejects on any failure. */
-export async function sendBackgroundReport<T = unknown>(path: string, body: unknown): Promise<T> {
+/**
+ * Sends one report and answers its checked `data`; rejects on any failure, an answer of the
+ * wrong shape included.
+ */
+export async function sendBackgroundReport<E extends Endpoint>(
+  endpoint: E,
+  input: { params?: PathParams; body: BodyOf<E> },
+): Promise<AnswerOf<E>> {
+  const path = servicePath(endpoint.path, input.params);
   const token = sessionStore.get()?.accessToken ?? null;
-  let response = await post(path, body, token);
+  let response = await post(path, input.body, token);
   if (response.status === 401 && token) {
     const fresh = await refreshAccessToken();
     if (!fresh) throw new Error(`report refused: ${response.status}`);
-    response = await post(path, body, fresh);
+    response = await post(path, input.body, fresh);
   }
   if (!response.ok) throw new Error(`report refused: ${response.status}`);
   const text = await response.text();
-  if (!text) return undefined as T;
-  const parsed = JSON.parse(text) as { data?: T } | null;
-  return (parsed && typeof parsed === 'object' ? parsed.data : undefined) as T;
+  let body: unknown;
+  try {
+    body = text ? (JSON.parse(text) as unknown) : undefined;
+  } catch {
+    body = undefined;
+  }
+  return checkAnswer(
+    endpoint.response,
+    { status: response.status, body },
+    `${endpoint.method} ${endpoint.path}`,
+  ) as AnswerOf<E>;
 }

@@ -21,7 +21,7 @@ function recordEvents(status = 200) {
         keepalive: request.keepalive,
       });
       return status === 200
-        ? HttpResponse.json({ data: { ok: true } })
+        ? HttpResponse.json({ data: { recorded: true } })
         : new HttpResponse(null, { status });
     }),
   );

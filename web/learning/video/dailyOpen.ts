@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { toCalendarDate } from '../../core/dates';
 import { sessionStore, type Session, type Space } from '../../core/session';
-import { CONTENT_EVENTS_PATH } from './trackingSession';
+import { contentEvent } from '../../core/contract/analytics';
 import { sendBackgroundReport } from './backgroundReport';
 
 // One "application opened" event per learner, organization and day. The marker names the user
@@ -62,7 +62,7 @@ export async function reportAppOpened(now: Date = new Date()): Promise<void> {
   inFlight.add(marker);
   try {
     const sessionId = await appOpenedSessionId(session.user.id, orgKey, day);
-    await sendBackgroundReport(CONTENT_EVENTS_PATH, { eventType: 'app_opened', sessionId });
+    await sendBackgroundReport(contentEvent, { body: { eventType: 'app_opened', sessionId } });
     writeMarker(marker);
   } catch {
     // tried again at the next start or when the window comes back

@@ -1,13 +1,9 @@
-import { request } from '../../core/api';
-import { servicePath } from '../../core/paths';
+import type { z } from 'zod';
+import { call } from '../../core/api';
+import { playback, type playbackRecord } from '../../core/contract/learning';
 
 /** What the service answers for `GET /media/{mediaId}/playback`. */
-export interface PlaybackRecord {
-  /** `embed` selects the outside player; anything else the native one. */
-  kind: string;
-  url: string;
-  thumbnailUrl?: string | null;
-}
+export type PlaybackRecord = z.infer<typeof playbackRecord>;
 
 export type PlayerChoice = 'native' | 'embed';
 
@@ -19,11 +15,9 @@ export function fetchPlayback(
   mediaId: string,
   options: { player?: PlayerChoice; signal?: AbortSignal } = {},
 ): Promise<PlaybackRecord> {
-  const query = options.player ? `?player=${options.player}` : '';
-  return request<PlaybackRecord>(
-    `${servicePath('/media/{mediaId}/playback', { mediaId })}${query}`,
-    {
-      signal: options.signal,
-    },
-  );
+  return call(playback, {
+    params: { mediaId },
+    query: { player: options.player },
+    signal: options.signal,
+  });
 }

@@ -1,15 +1,10 @@
-import { servicePath } from '../../core/paths';
+import type { z } from 'zod';
+import type { BodyOf } from '../../core/contract';
+import { reportVideoProgress } from '../../core/contract/learning';
 import { sendBackgroundReport } from './backgroundReport';
 
-export interface VideoProgressBody {
-  mediaId: string;
-  positionSec: number;
-  watchedSec: number;
-}
-
-export interface VideoProgressAnswer {
-  completedItemIds?: string[];
-}
+export type VideoProgressBody = BodyOf<typeof reportVideoProgress>;
+export type VideoProgressAnswer = z.infer<typeof reportVideoProgress.response>;
 
 /**
  * The learner's watch report. Sent as a background report: it is not cancelled when the
@@ -18,9 +13,6 @@ export interface VideoProgressAnswer {
 export function sendVideoProgress(
   enrollmentId: string,
   body: VideoProgressBody,
-): Promise<VideoProgressAnswer | undefined> {
-  return sendBackgroundReport<VideoProgressAnswer | undefined>(
-    servicePath('/enrollments/{enrollmentId}/video-progress', { enrollmentId }),
-    body,
-  );
+): Promise<VideoProgressAnswer> {
+  return sendBackgroundReport(reportVideoProgress, { params: { enrollmentId }, body });
 }

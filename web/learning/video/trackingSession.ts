@@ -1,7 +1,6 @@
 import { useMemo } from 'react';
+import { contentEvent } from '../../core/contract/analytics';
 import { sendBackgroundReport } from './backgroundReport';
-
-export const CONTENT_EVENTS_PATH = '/analytics/content-events';
 
 export type ContentEventType = 'app_opened' | 'video_view' | 'video_completed';
 
@@ -19,7 +18,7 @@ export interface ContentEvent {
 
 /** Posts an analytics event; the answer is not read and a failure is dropped. */
 export function sendContentEvent(event: ContentEvent): void {
-  sendBackgroundReport(CONTENT_EVENTS_PATH, event).catch(() => undefined);
+  sendBackgroundReport(contentEvent, { body: event }).catch(() => undefined);
 }
 
 export function trackingKey(target: TrackingTarget | null | undefined): string | null {
