@@ -1,3 +1,6 @@
+import type { z } from 'zod';
+import type * as exams from '../../core/contract/exams';
+
 // The records in which a question travels: in the bank, handed to a learner during an attempt,
 // and returned with a result. Correctness never reaches the learner's records.
 
@@ -104,36 +107,10 @@ export interface QuestionInput {
 }
 
 /** An attachment as handed out with an attempt or a result. */
-export interface AttachedMedia {
-  mediaId: string;
-  mediaType: MediaType;
-}
-
+export type AttachedMedia = z.infer<typeof exams.attachedMedia>;
 /** One option as a learner sees it: no correctness. */
-export interface DeliveredOption {
-  optionKey: string;
-  content: string;
-}
-
+export type DeliveredOption = z.infer<typeof exams.deliveredOption>;
 /** A learner's answer to one question, as saved with the attempt. */
-export interface AttemptAnswer {
-  selectedKeys: string[];
-  answerText?: string | null;
-}
-
-export interface AttemptQuestion {
-  questionId: string;
-  type: QuestionType;
-  content: string;
-  media: AttachedMedia[];
-  /** In the order to show them. */
-  options: DeliveredOption[];
-  answerJson: AttemptAnswer | null;
-}
-
-export interface ReviewedQuestion extends AttemptQuestion {
-  /** Null while not graded. */
-  isCorrect: boolean | null;
-  /** 0–10, or null. */
-  score: number | null;
-}
+export type AttemptAnswer = z.infer<typeof exams.attemptAnswer>;
+export type AttemptQuestion = z.infer<typeof exams.attemptQuestion>;
+export type ReviewedQuestion = z.infer<typeof exams.reviewedQuestion>;

@@ -2,7 +2,7 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { ListChecks } from 'lucide-react';
 import { Link } from 'react-router';
-import { errorMessage, request } from '../../core/api';
+import { errorMessage } from '../../core/api';
 import { ErrorPanel } from '../../core/kit';
 import {
   Badge,
@@ -28,6 +28,7 @@ import {
   resolutionBadge,
   type QuizAccess,
 } from './quizAccess';
+import { fetchLectureQuizAccess, requestQuizAttempt } from './api';
 
 export const QUIZ_ACCESS_REFRESH_MS = 60_000;
 
@@ -49,7 +50,7 @@ export function QuizAccessPanel({
   const queryClient = useQueryClient();
   const access = useQuery({
     queryKey: quizAccessKey(lectureId),
-    queryFn: () => request<QuizAccess>(`/me/lectures/${encodeURIComponent(lectureId)}/quiz-access`),
+    queryFn: ({ signal }) => fetchLectureQuizAccess(lectureId, signal),
     refetchOnMount: 'always',
     refetchInterval: QUIZ_ACCESS_REFRESH_MS,
   });
@@ -74,17 +75,13 @@ export function QuizAccessPanel({
 
   const [note, setNote] = useState('');
   const send = useMutation({
-    mutationFn: () =>
-      request<{ status?: string } | null>('/quiz-attempt-requests', {
-        method: 'POST',
-        body: requestBody(lectureId, note),
-      }),
+    mutationFn: () => requestQuizAttempt(requestBody(lectureId, note)),
     onSuccess: (result) => {
       void queryClient.invalidateQueries({ queryKey: quizAccessKey(lectureId) });
       void queryClient.invalidateQueries({ queryKey: ['learning', 'lecture'] });
       setNote('');
       toast.success(
-        result?.status === 'awaiting_owner'
+        result.status === 'awaiting_owner'
           ? 'Đã gửi yêu cầu. Giảng viên sẽ duyệt và thông báo cho bạn.'
           : 'Đã mở lượt làm bài. Bạn có 1 ngày để hoàn thành.',
       );

@@ -1,22 +1,9 @@
+import type { z } from 'zod';
+import type { quizAccess } from '../../core/contract/quizAccess';
 import { compactDuration } from '../../learning/model/format';
 import type { ItemLock } from '../../learning/model/types';
 
-export interface QuizAccess {
-  quizTitle: string | null;
-  lectureId: string;
-  status: 'window_open' | 'completed' | 'denied' | 'awaiting_owner' | 'expired' | string;
-  reason: string | null;
-  scheduleId: string | null;
-  windowEnd: string | null;
-  cooldownUntil: string | null;
-  durationMin: number | null;
-  studentNote: string | null;
-  resolverNote: string | null;
-  resolution: 'marked_passed' | 'unlocked_next' | 'denied' | string | null;
-  canRequest: boolean;
-  attemptNo: number;
-  autoApproveLimit: number;
-}
+export type QuizAccess = z.infer<typeof quizAccess>;
 
 export const quizAccessKey = (lectureId: string) => ['learning', 'quiz-access', lectureId] as const;
 export const quizAccessByScheduleKey = (scheduleId: string) =>

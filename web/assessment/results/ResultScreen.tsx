@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useMutation, useQuery } from '@tanstack/react-query';
 import { Link, useParams } from 'react-router';
-import { errorMessage, request } from '../../core/api';
+import { errorMessage } from '../../core/api';
 import { ErrorPanel, LoadingPanel, PageContainer, PageHeader, ReloadButton } from '../../core/kit';
 import {
   Badge,
@@ -33,9 +33,16 @@ import {
   passBadge,
   type ReviewedQuestion,
 } from '../model';
-import { QuizAccessPanel, quizAccessByScheduleKey, type QuizAccess } from '../quiz-access';
-import type { AttemptResult, ExamAttempt } from '../schedules';
-import { CONTENT_TYPE_LABELS, isWeakTag, itemPlace, timeTaken, type TagGroup } from './related';
+import { QuizAccessPanel, quizAccessByScheduleKey } from '../quiz-access';
+import { fetchScheduleQuizAccess } from '../quiz-access/api';
+import {
+  fetchAttemptResult,
+  fetchRelatedContent,
+  requestExtraAttempt,
+  requestReview,
+  type ExamAttempt,
+} from '../schedules';
+import { CONTENT_TYPE_LABELS, isWeakTag, itemPlace, timeTaken } from './related';
 
 type RequestKind = 'answers' | 'retake';
 
@@ -54,20 +61,17 @@ const REQUEST_TEXTS: Readonly<
   },
 };
 
-const attemptPath = (attemptId: string) => `/exam-attempts/${encodeURIComponent(attemptId)}`;
-
 export function ResultScreen() {
   const { attemptId = '' } = useParams();
   const result = useQuery({
     queryKey: ['exams', 'attempt-result', attemptId],
-    queryFn: () => request<AttemptResult | null>(`${attemptPath(attemptId)}/result`),
+    queryFn: ({ signal }) => fetchAttemptResult(attemptId, signal),
   });
   const attempt = result.data?.attempt;
   const scheduleId = attempt?.scheduleId ?? '';
   const quiz = useQuery({
     queryKey: quizAccessByScheduleKey(scheduleId),
-    queryFn: () =>
-      request<QuizAccess | null>(`/me/quiz-access?scheduleId=${encodeURIComponent(scheduleId)}`),
+    queryFn: ({ signal }) => fetchScheduleQuizAccess(scheduleId, signal),
     enabled: scheduleId !== '',
   });
   // A failing read counts as no in-course quiz.
@@ -250,7 +254,7 @@ function ReviewedCard({ question, position }: { question: ReviewedQuestion; posi
 function RelatedContent({ attemptId }: { attemptId: string }) {
   const related = useQuery({
     queryKey: ['exams', 'related-content', attemptId],
-    queryFn: () => request<{ tagGroups: TagGroup[] }>(`${attemptPath(attemptId)}/related-content`),
+    queryFn: ({ signal }) => fetchRelatedContent(attemptId, signal),
   });
   if (related.isPending || related.isError) {
     return (
@@ -339,15 +343,7 @@ function RequestDialog({
 }) {
   const send = useMutation({
     mutationFn: (which: RequestKind) =>
-      which === 'answers'
-        ? request(`${attemptPath(attempt.id)}/review-requests`, {
-            method: 'POST',
-            body: { type: 'review' },
-          })
-        : request('/exam-attempt-requests', {
-            method: 'POST',
-            body: { scheduleId: attempt.scheduleId },
-          }),
+      which === 'answers' ? requestReview(attempt.id) : requestExtraAttempt(attempt.scheduleId),
     onSuccess: (_data, which) => {
       toast.success(REQUEST_TEXTS[which].success);
       onClose();

@@ -1,22 +1,9 @@
+import type { z } from 'zod';
+import type { relatedItem, tagGroup } from '../../core/contract/exams';
 import { formatCountdown } from '../take/timer';
 
-export interface RelatedItem {
-  contentType: 'course' | 'chapter' | 'lecture';
-  contentId: string;
-  title: string;
-  courseName: string;
-  chapterName: string | null;
-}
-
-export interface TagGroup {
-  tagId: string;
-  tagName: string;
-  color: string | null;
-  correctCount: number;
-  totalCount: number;
-  scorePercent: number;
-  items: RelatedItem[];
-}
+export type RelatedItem = z.infer<typeof relatedItem>;
+export type TagGroup = z.infer<typeof tagGroup>;
 
 export const CONTENT_TYPE_LABELS: Readonly<Record<RelatedItem['contentType'], string>> = {
   course: 'Khoá học',

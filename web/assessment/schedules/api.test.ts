@@ -1,33 +1,54 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { http, HttpResponse } from 'msw';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { ApiError } from '../../core/api';
-import type * as CoreApi from '../../core/api';
+import { API, server } from '../../test/server';
 import { enterAttempt } from './api';
 
-const request = vi.hoisted(() => vi.fn());
-vi.mock('../../core/api', async (original) => ({
-  ...(await original<typeof CoreApi>()),
-  request,
-}));
-
-const sheet = (status: string) => ({ attempt: { id: `a-${status}`, status }, questions: [] });
-const refused = new ApiError({
-  statusCode: 409,
-  error: 'Conflict',
-  message: 'Already have an in-progress attempt',
+const sheet = (status: string) => ({
+  attempt: {
+    id: `a-${status}`,
+    scheduleId: 's1',
+    studentId: 'u1',
+    status: status === 'new' ? 'in_progress' : status,
+    startedAt: '2026-03-02T08:00:00.000Z',
+    submittedAt: null,
+    scoreRaw: null,
+    scorePercent: null,
+    passed: null,
+  },
+  questions: [],
 });
 
-type Reply = unknown;
+interface Failure {
+  status: number;
+  message: string;
+}
+const refused: Failure = { status: 409, message: 'Already have an in-progress attempt' };
+const broken: Failure = { status: 500, message: 'boom' };
+
+type Reply = ReturnType<typeof sheet> | null | Failure;
+const answer = (reply: Reply | undefined) =>
+  reply && 'status' in reply && typeof reply.status === 'number'
+    ? HttpResponse.json({ error: 'Refused', message: reply.message }, { status: reply.status })
+    : HttpResponse.json({ data: reply ?? null });
+
+let paths: string[] = [];
+
 /** Answers the service calls in order: reads of `attempts/me`, then the start. */
 function service(reads: Reply[], start: Reply) {
-  request.mockImplementation((...args: unknown[]) => {
-    const path = String(args[0]);
-    const reply = path.endsWith('/attempts/start') ? start : reads.shift();
-    return reply instanceof Error ? Promise.reject(reply) : Promise.resolve(reply);
-  });
+  server.use(
+    http.get(`${API}/exam-schedules/:scheduleId/attempts/me`, ({ request }) => {
+      paths.push(new URL(request.url).pathname);
+      return answer(reads.shift());
+    }),
+    http.post(`${API}/exam-schedules/:scheduleId/attempts/start`, () => answer(start)),
+  );
 }
 
 describe('enterAttempt', () => {
-  beforeEach(() => request.mockReset());
+  beforeEach(() => {
+    paths = [];
+  });
 
   it.each([
     [
@@ -68,19 +89,18 @@ describe('enterAttempt', () => {
 
   it.each([
     ['the second read finds nothing', [null, null]],
-    [
-      'the second read fails',
-      [null, new ApiError({ statusCode: 500, error: 'Internal Server Error', message: 'boom' })],
-    ],
+    ['the second read fails', [null, broken]],
     ['the second read finds a finished attempt', [null, sheet('submitted')]],
   ])('keeps the start error when %s', async (_name, reads) => {
     service([...reads], refused);
-    await expect(enterAttempt('s1')).rejects.toBe(refused);
+    const failure = await enterAttempt('s1').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ApiError);
+    expect(failure).toMatchObject({ statusCode: 409, message: refused.message });
   });
 
   it('reads the attempt through the schedule path, encoding the id', async () => {
     service([sheet('in_progress')], null);
     await enterAttempt('a/b');
-    expect(request.mock.calls[0]?.[0]).toBe('/exam-schedules/a%2Fb/attempts/me');
+    expect(paths[0]).toBe('/api/v1/exam-schedules/a%2Fb/attempts/me');
   });
 });

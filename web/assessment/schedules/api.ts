@@ -1,15 +1,14 @@
-import { call, request } from '../../core/api';
-import { mySchedules, scheduleById } from '../../core/contract/exams';
-import { servicePath } from '../../core/paths';
+import { call } from '../../core/api';
+import * as exams from '../../core/contract/exams';
 import type { AnswerPayload } from '../model/answers';
 import type { AttemptResult, AttemptSheet, ExamAttempt, ExamSchedule } from './types';
 
 export function fetchMySchedules(signal?: AbortSignal): Promise<ExamSchedule[]> {
-  return call(mySchedules, { query: { limit: 100 }, signal });
+  return call(exams.mySchedules, { query: { limit: 100 }, signal });
 }
 
 export function fetchSchedule(scheduleId: string, signal?: AbortSignal): Promise<ExamSchedule> {
-  return call(scheduleById, { params: { scheduleId }, signal });
+  return call(exams.scheduleById, { params: { scheduleId }, signal });
 }
 
 /** The learner's sheet for a schedule; null when there is none. */
@@ -17,53 +16,49 @@ export async function fetchMyAttempt(
   scheduleId: string,
   signal?: AbortSignal,
 ): Promise<AttemptSheet | null> {
-  const sheet = await request<AttemptSheet | null>(
-    servicePath('/exam-schedules/{scheduleId}/attempts/me', { scheduleId }),
-    { signal },
-  );
-  // An answer that carries no attempt means the same as none.
-  return sheet?.attempt ? sheet : null;
+  return call(exams.myAttempt, { params: { scheduleId }, signal });
 }
 
 export function startAttempt(scheduleId: string, signal?: AbortSignal): Promise<AttemptSheet> {
-  return request<AttemptSheet>(
-    servicePath('/exam-schedules/{scheduleId}/attempts/start', { scheduleId }),
-    { method: 'POST', signal },
-  );
+  return call(exams.startAttempt, { params: { scheduleId }, signal });
 }
 
+/**
+ * Saves one answer; resolves only when the service acknowledged it with its envelope, so an
+ * answer the client cannot read as a receipt stays queued and is sent again.
+ */
 export async function saveAnswer(
   attemptId: string,
   questionId: string,
   payload: AnswerPayload,
   signal?: AbortSignal,
 ): Promise<void> {
-  await request(servicePath('/exam-attempts/{attemptId}/answers', { attemptId }), {
-    method: 'PUT',
-    body: { questionId, ...payload },
-    signal,
-  });
+  await call(exams.saveAnswer, { params: { attemptId }, body: { questionId, ...payload }, signal });
 }
 
 export async function submitAttempt(attemptId: string, signal?: AbortSignal): Promise<void> {
-  await request(servicePath('/exam-attempts/{attemptId}/submit', { attemptId }), {
-    method: 'POST',
-    signal,
-  });
+  await call(exams.submitAttempt, { params: { attemptId }, signal });
 }
 
 export function fetchAttemptResult(
   attemptId: string,
   signal?: AbortSignal,
 ): Promise<AttemptResult> {
-  return request<AttemptResult>(servicePath('/exam-attempts/{attemptId}/result', { attemptId }), {
-    signal,
-  });
+  return call(exams.attemptResultById, { params: { attemptId }, signal });
 }
 
 /** Asks staff for one more attempt at a schedule. */
 export async function requestExtraAttempt(scheduleId: string): Promise<void> {
-  await request('/exam-attempt-requests', { method: 'POST', body: { scheduleId } });
+  await call(exams.requestExtraAttempt, { body: { scheduleId } });
+}
+
+/** Asks staff to review a submitted attempt. */
+export async function requestReview(attemptId: string): Promise<void> {
+  await call(exams.requestReview, { params: { attemptId }, body: { type: 'review' } });
+}
+
+export function fetchRelatedContent(attemptId: string, signal?: AbortSignal) {
+  return call(exams.relatedContent, { params: { attemptId }, signal });
 }
 
 export type EnterOutcome =

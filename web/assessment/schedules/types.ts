@@ -1,30 +1,11 @@
-import type { AttemptStatus } from '../model/format';
-import type { AttemptQuestion, ReviewedQuestion } from '../model/types';
+import type { z } from 'zod';
+import type * as exams from '../../core/contract/exams';
 
 export type { ExamSchedule } from '../../core/contract/exams';
 
-export interface ExamAttempt {
-  id: string;
-  scheduleId: string;
-  studentId: string;
-  status: AttemptStatus;
-  startedAt: string;
-  submittedAt: string | null;
-  scoreRaw: number | null;
-  scorePercent: number | null;
-  passed: boolean | null;
-}
-
-export interface AttemptSheet {
-  attempt: ExamAttempt;
-  questions: AttemptQuestion[];
-}
-
-export interface AttemptResult {
-  attempt: ExamAttempt;
-  questions: ReviewedQuestion[];
-  tagScores: unknown[];
-}
+export type ExamAttempt = z.infer<typeof exams.examAttempt>;
+export type AttemptSheet = z.infer<typeof exams.attemptSheet>;
+export type AttemptResult = z.infer<typeof exams.attemptResult>;
 
 export type ExamScheduleState = 'upcoming' | 'ongoing' | 'ended';
 

@@ -67,7 +67,7 @@ function renderTake(
       const body = (await request.json()) as { questionId: string };
       saved.push(body);
       return saveStatus === 200
-        ? HttpResponse.json({ data: { questionId: body.questionId } })
+        ? HttpResponse.json({ data: null })
         : HttpResponse.json(
             { statusCode: saveStatus, error: 'Service Unavailable', message: 'Unavailable' },
             { status: saveStatus },

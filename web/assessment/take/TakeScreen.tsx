@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from '
 import { useQueryClient } from '@tanstack/react-query';
 import { ArrowLeft, Clock, Flag, WifiOff } from 'lucide-react';
 import { useLocation, useNavigate, useParams } from 'react-router';
-import { errorMessage } from '../../core/api';
+import { ApiError, errorMessage } from '../../core/api';
 import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
 import { Button, Skeleton, Spinner, cn, toast } from '../../core/ui';
 import { CaptureProtectionScope } from '../../learning/player/CaptureProtectionScope';
@@ -77,8 +77,8 @@ function TakeEntry({ scheduleId }: { scheduleId: string }) {
   useEffect(() => {
     let live = true;
     const schedule = fetchSchedule(scheduleId);
-    Promise.all([schedule, enterOnce(scheduleId, retake)]).then(
-      ([head, entry]) => {
+    Promise.all([schedule, enterOnce(scheduleId, retake)])
+      .then(([head, entry]) => {
         if (!live) return;
         if (entry.kind === 'finished') {
           void navigate(resultPath(entry.attempt.id), { replace: true });
@@ -93,13 +93,14 @@ function TakeEntry({ scheduleId }: { scheduleId: string }) {
           return;
         }
         setLoaded({ kind: 'taking', sheet: entry.sheet, schedule: head });
-      },
-      (error: unknown) => {
+      })
+      // A fault while setting up the sheet ends here too, never as a skeleton that stays.
+      .catch((error: unknown) => {
+        if (!(error instanceof ApiError)) console.error('exam entry failed', error);
         if (live) {
           setLoaded({ kind: 'error', message: errorMessage(error, 'Không thể vào bài thi.') });
         }
-      },
-    );
+      });
     return () => {
       live = false;
     };
