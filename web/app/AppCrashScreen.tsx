@@ -1,16 +1,19 @@
+import { useEffect } from 'react';
 import { useRouteError } from 'react-router';
-import { ErrorPanel } from '../core/kit';
+import { crashDetail, CrashPanel } from '../core/frame/RouteErrorBoundary';
 
 /** Last resort when something outside a layout fails to render. */
 export function AppCrashScreen() {
   const error = useRouteError();
-  console.error('Shell caught a render error', error);
-  const message = error instanceof Error && error.message ? error.message : undefined;
+  useEffect(() => {
+    console.error('Shell caught a render error', error);
+  }, [error]);
   return (
     <div className="flex min-h-svh items-center justify-center bg-background p-6">
-      <ErrorPanel
+      <CrashPanel
         className="w-full max-w-lg"
-        message={message ?? 'Không tải được nội dung trang này.'}
+        error={error}
+        detail={crashDetail(error)}
         onRetry={() => window.location.reload()}
       />
     </div>
