@@ -20,6 +20,7 @@
 #include "core/bridge/command_registry.h"
 #include "core/capture/capture_protection.h"
 #include "core/process/process_commands.h"
+#include "core/process/relaunch.h"
 #include "core/runtime/task_runner.h"
 #include "core/store/store.h"
 #include "core/store/store_commands.h"
@@ -61,6 +62,13 @@ std::filesystem::path cache_dir() {
 int main(int argc, char** argv) {
   using namespace lumora;
   const std::vector<std::string> args(argv, argv + argc);
+  // Before anything can replace it: a restart after an update runs the new file.
+  std::filesystem::path application;
+  try {
+    application = process::running_application();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumora: the running executable is unknown, restarts will fail: %s\n", e.what());
+  }
   bool automation = false;
   for (std::size_t i = 1; i < args.size(); ++i) automation = automation || args[i] == "--automation";
 
@@ -120,11 +128,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (engine.restart_requested()) {
-    std::vector<char*> exec_argv;
-    for (char** a = argv; *a != nullptr; ++a) exec_argv.push_back(*a);
-    exec_argv.push_back(nullptr);
-    execv("/proc/self/exe", exec_argv.data());
-    std::fprintf(stderr, "lumora: restart failed: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "lumora: restart failed: %s\n", process::exec_application(application, args).c_str());
     return 1;
   }
   return status;

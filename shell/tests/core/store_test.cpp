@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -188,6 +189,97 @@ TEST_F(StoreCommands, ConcurrentChangesAllReachTheFile) {
   }
 }
 
+// Error texts reach the page: they may name the store file, never the folder
+// it lives in; and a name the store accepts must also fit its temporary names.
+TEST(StoreErrors, NeverShowTheDataFolderAndLongNamesAreRefusedUpFront) {
+  const std::string longest(kMaxStoreNameBytes - 5, 'a');
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& dir)> prepare;  // dir: the data folder (may not exist yet)
+    std::string name;
+    bool fail_on_save;  // else the load fails
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the data folder cannot be created", [](const fs::path& dir) { write(dir, "a file where the folder goes"); },
+       "device.json", false, "cannot create the data folder"},
+      {"the file cannot be replaced", nullptr, "device.json", true, "failed to save store: cannot replace device.json"},
+      {"a name of 255 bytes", nullptr, std::string(250, 'n') + ".json", false, "invalid store name: longer than 200 bytes"},
+      {"a name of 245 bytes", nullptr, std::string(240, 'n') + ".json", false, "invalid store name: longer than 200 bytes"},
+      {"a name one byte too long", nullptr, longest + "b.json", false, "invalid store name: longer than 200 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir home;
+    const fs::path dir = home.path() / "vn.lumora.desktop";
+    if (c.prepare) c.prepare(dir);
+    runtime::TaskRunner r(1);
+    bridge::CommandRegistry reg;
+    for (const char* command : {"load", "set"}) reg.allow("main", std::string("plugin:store|") + command);
+    register_store_commands(reg, std::make_shared<StoreManager>(dir, r));
+
+    auto out = call(reg, "plugin:store|load", {{"path", c.name}});
+    if (c.fail_on_save) {
+      ASSERT_TRUE(out.is_ok()) << error_of(out);
+      fs::remove(dir / c.name);
+      fs::create_directory(dir / c.name);
+      out = call(reg, "plugin:store|set", {{"rid", value_of(out)}, {"key", "k"}, {"value", 1}});
+    }
+    ASSERT_FALSE(out.is_ok());
+    EXPECT_EQ(error_of(out).rfind(c.expected, 0), 0U) << error_of(out);
+    EXPECT_EQ(error_of(out).find(home.path().string()), std::string::npos) << error_of(out);
+  }
+
+  // The longest accepted name is written, temporary file and all.
+  TempDir home;
+  runtime::TaskRunner r(1);
+  bridge::CommandRegistry reg;
+  for (const char* command : {"load", "set"}) reg.allow("main", std::string("plugin:store|") + command);
+  register_store_commands(reg, std::make_shared<StoreManager>(home.path(), r));
+  const auto rid = call(reg, "plugin:store|load", {{"path", longest + ".json"}});
+  ASSERT_TRUE(rid.is_ok()) << error_of(rid);
+  const auto saved = call(reg, "plugin:store|set", {{"rid", value_of(rid)}, {"key", "k"}, {"value", 1}});
+  EXPECT_TRUE(saved.is_ok()) << error_of(saved);
+  EXPECT_EQ(read(home.path() / (longest + ".json")), R"({"k":1})");
+}
+
+// What a write left behind when its process died is cleared at start; a
+// running writer's file and everything else stay.
+TEST(StoreStart, RemovesTemporaryFilesOfInterruptedWrites) {
+  TempDir home;
+  const fs::path dir = home.path();
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string gone = std::to_string(dead);
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"device.json.tmp-" + gone + "-0", true},
+      {"query-cache.json.tmp-" + gone + "-4294967295", true},
+      {"device.json.tmp-garbage", true},
+      {"device.json.tmp-" + gone + "-", true},
+      {"device.json.tmp-1-0", false},  // process 1 is always running
+      {"device.json.tmp-" + self + "-3", false},
+      {"device.json", false},
+      {"a.json.tmp-" + gone + "-0.json", false},  // a store file with an odd name
+      {"device.json.corrupt-1700000000000", false},
+      {"notes.txt.tmp-" + gone + "-0", false},
+  };
+  for (const auto& c : cases) write(dir / c.name, "{}");
+  fs::create_directory(dir / ("folder.json.tmp-" + gone + "-0"));
+
+  runtime::TaskRunner r(1);
+  StoreManager manager(dir, r);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(dir / ("folder.json.tmp-" + gone + "-0")));
+  EXPECT_EQ(remove_interrupted_writes(dir / "missing"), 0U);
+}
+
 // A process killed in the middle of writing leaves either the old or the new
 // file, never a torn one.
 TEST(StoreFileWrite, KillDuringWriteLeavesAParsableFile) {
@@ -223,12 +315,14 @@ TEST(StoreFileWrite, KillDuringWriteLeavesAParsableFile) {
 
 TEST(StoreNames, PlainJsonFileNamesOnly) {
   struct Case {
-    const char* name;
+    std::string name;
     bool valid;
   };
+  const std::string longest = std::string(kMaxStoreNameBytes - 5, 'x') + ".json";
   const Case cases[] = {{"query-cache.json", true}, {"device.json", true}, {"a.b.json", true},   {"x.json.json", true},
                         {"../a.json", false},       {"a/b.json", false},   {"..json", false},    {".json", false},
-                        {"a.JSON", false},          {"a.json/", false},    {"a\\b.json", false}, {"", false}};
+                        {"a.JSON", false},          {"a.json/", false},    {"a\\b.json", false}, {"", false},
+                        {longest, true},            {"y" + longest, false}};
   for (const auto& c : cases) EXPECT_EQ(is_valid_store_name(c.name), c.valid) << c.name;
 }
 

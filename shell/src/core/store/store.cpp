@@ -1,11 +1,13 @@
 #include "core/store/store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void throw_errno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+
+// Error texts go to the page: they name the file, never the folder it is in.
+std::string name_of(const fs::path& path) { return path.filename().string(); }
+
+constexpr std::string_view kTempMarker = ".json.tmp-";
 
 class Fd {
  public:
@@ -42,10 +49,10 @@ std::string read_file(const fs::path& path, bool& missing) {
   missing = !fs::exists(path, ec) && !ec;
   if (missing) return {};
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot open " + path.string());
+  if (!in) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot open " + name_of(path));
   std::ostringstream out;
   out << in.rdbuf();
-  if (in.bad()) throw_errno("cannot read " + path.string());
+  if (in.bad()) throw_errno("cannot read " + name_of(path));
   return out.str();
 }
 
@@ -60,7 +67,9 @@ void move_aside(const fs::path& path) {
     target = path;
     target += ".corrupt-" + std::to_string(ms) + "-" + std::to_string(n);
   }
-  fs::rename(path, target);
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) throw std::system_error(ec, "cannot move aside " + name_of(path));
   std::fprintf(stderr, "lumora: store file %s is not a JSON object; moved aside to %s, starting empty\n",
                path.c_str(), target.c_str());
 }
@@ -70,10 +79,49 @@ void move_aside(const fs::path& path) {
 bool is_valid_store_name(std::string_view name) {
   constexpr std::string_view suffix = ".json";
   if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return false;
+  if (name.size() > kMaxStoreNameBytes) return false;
   if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
   if (name.find("..") != std::string_view::npos) return false;
   if (name.find('\0') != std::string_view::npos) return false;
   return true;
+}
+
+std::optional<std::string> store_name_error(std::string_view name) {
+  if (is_valid_store_name(name)) return std::nullopt;
+  if (name.size() > kMaxStoreNameBytes) {
+    return "invalid store name: longer than " + std::to_string(kMaxStoreNameBytes) + " bytes";
+  }
+  return "invalid store name \"" + std::string(name) + "\": expected a file name ending in .json";
+}
+
+std::size_t remove_interrupted_writes(const fs::path& dir) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto marker = name.rfind(kTempMarker);
+    if (marker == std::string::npos || marker == 0 || name.ends_with(".json")) continue;
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec)) continue;
+    // "<pid>-<n>": a writer that is still running owns its file.
+    const std::string_view tail = std::string_view(name).substr(marker + kTempMarker.size());
+    const char* const last = tail.data() + tail.size();
+    int pid = 0;
+    unsigned long counter = 0;
+    const auto pid_end = std::from_chars(tail.data(), last, pid);
+    bool writer_format = pid_end.ec == std::errc() && pid > 0 && pid_end.ptr != last && *pid_end.ptr == '-';
+    if (writer_format) {
+      const auto counter_end = std::from_chars(pid_end.ptr + 1, last, counter);
+      writer_format = counter_end.ec == std::errc() && counter_end.ptr == last;
+    }
+    if (writer_format) {
+      const bool alive = pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+      if (alive) continue;
+    }
+    std::error_code remove_ec;
+    if (fs::remove(it->path(), remove_ec)) ++removed;
+  }
+  return removed;
 }
 
 fs::path default_data_dir(std::string_view application_id) {
@@ -89,20 +137,20 @@ void write_file_atomically(const fs::path& path, std::string_view content) {
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (fd.get() < 0) throw_errno("cannot create " + temp.string());
+  if (fd.get() < 0) throw_errno("cannot create a temporary file for " + name_of(path));
   try {
     std::size_t done = 0;
     while (done < content.size()) {
       const ssize_t n = ::write(fd.get(), content.data() + done, content.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        throw_errno("cannot write " + temp.string());
+        throw_errno("cannot write " + name_of(path));
       }
       done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.get()) != 0) throw_errno("cannot sync " + temp.string());
-    if (::close(fd.release()) != 0) throw_errno("cannot close " + temp.string());
-    if (::rename(temp.c_str(), path.c_str()) != 0) throw_errno("cannot replace " + path.string());
+    if (::fsync(fd.get()) != 0) throw_errno("cannot sync " + name_of(path));
+    if (::close(fd.release()) != 0) throw_errno("cannot close " + name_of(path));
+    if (::rename(temp.c_str(), path.c_str()) != 0) throw_errno("cannot replace " + name_of(path));
   } catch (...) {
     ::unlink(temp.c_str());
     throw;
@@ -261,17 +309,22 @@ void StoreFile::flush() {
   for (auto& done : finished) done(error);
 }
 
-StoreManager::StoreManager(fs::path dir, runtime::TaskRunner& runner) : dir_(std::move(dir)), runner_(runner) {}
+StoreManager::StoreManager(fs::path dir, runtime::TaskRunner& runner) : dir_(std::move(dir)), runner_(runner) {
+  remove_interrupted_writes(dir_);
+}
 
 std::uint64_t StoreManager::load(const std::string& name, const Json& defaults) {
-  if (!is_valid_store_name(name)) throw std::invalid_argument("invalid store name \"" + name + "\": expected a file name ending in .json");
+  if (const auto error = store_name_error(name)) throw std::invalid_argument(*error);
   {
     std::lock_guard lock(mutex_);
     if (const auto it = by_name_.find(name); it != by_name_.end()) return it->second;
   }
   std::error_code ec;
   fs::create_directories(dir_, ec);
-  if (ec) throw std::system_error(ec, "cannot create " + dir_.string());
+  if (ec) {
+    std::fprintf(stderr, "lumora: cannot create the store folder %s: %s\n", dir_.c_str(), ec.message().c_str());
+    throw std::system_error(ec, "cannot create the data folder");
+  }
   fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace, ec);
 
   auto file = std::make_shared<StoreFile>(dir_ / name, defaults);

@@ -22,16 +22,30 @@ namespace lumora::store {
 
 using Json = nlohmann::json;
 
+// Longest store name in bytes. File names may have 255 bytes; the store also
+// writes "<name>.tmp-<pid>-<n>" and "<name>.corrupt-<time>-<n>" next to the
+// file, which must fit too.
+inline constexpr std::size_t kMaxStoreNameBytes = 200;
+
 // A store name from the page is a bare file name ending in ".json": no
 // directory parts, so a page can never reach outside the data folder.
 bool is_valid_store_name(std::string_view name);
+
+// Why `name` cannot be a store name, in words for the page, or nothing.
+std::optional<std::string> store_name_error(std::string_view name);
+
+// Removes the temporary files of writes that never finished ("<name>.json.tmp-…"
+// left by a process that died mid-write) from `dir`. Files of a writer that is
+// still running are kept. Returns how many were removed.
+std::size_t remove_interrupted_writes(const std::filesystem::path& dir);
 
 // $XDG_DATA_HOME/<application id>, else ~/.local/share/<application id>.
 std::filesystem::path default_data_dir(std::string_view application_id);
 
 // Writes `content` to a temporary file next to `path`, syncs it, renames it
 // over `path` and syncs the directory: readers see the old or the new file,
-// never a torn one, even if the process dies half-way. Throws std::system_error.
+// never a torn one, even if the process dies half-way. Throws std::system_error
+// whose text names the file but not its folder: errors reach the page.
 void write_file_atomically(const std::filesystem::path& path, std::string_view content);
 
 // Called with nothing on success or the error text.
@@ -83,6 +97,7 @@ class StoreFile : public std::enable_shared_from_this<StoreFile> {
 // Open stores of the process, addressed by the resource id handed to the page.
 class StoreManager {
  public:
+  // Clears what interrupted writes left in `dir` (remove_interrupted_writes).
   StoreManager(std::filesystem::path dir, runtime::TaskRunner& runner);
 
   // Loads (or returns the already loaded) store `name`. Throws

@@ -63,7 +63,7 @@ void register_store_commands(bridge::CommandRegistry& registry, std::shared_ptr<
 
   add("load", [on_runner](StoreManager& m, const Json& args, Reply reply) {
     const std::string path = bridge::string_arg(args, "path");
-    if (!is_valid_store_name(path)) throw bridge::ArgumentError("invalid store name \"" + path + "\": expected a file name ending in .json");
+    if (const auto error = store_name_error(path)) throw bridge::ArgumentError(*error);
     Json defaults = Json::object();
     if (const auto options = args.find("options"); options != args.end() && options->is_object()) {
       if (const auto d = options->find("defaults"); d != options->end() && d->is_object()) defaults = *d;

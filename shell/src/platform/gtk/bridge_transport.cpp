@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/app/window_table.h"
+#include "core/bridge/message_text.h"
 
 namespace lumora::platform::gtk {
 
@@ -111,8 +112,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   char* text = jsc_value_to_string(value);
-  bridge::Json msg = bridge::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = bridge::parse_message_text(text);
   g_free(text);
+  bridge::Json& msg = parsed.json;
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     answer(reply, js, bridge::Outcome::error("malformed bridge message"));
     return TRUE;
@@ -125,6 +127,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                        msg.value("origin", std::string()) == origin;
   if (!trusted) {
     answer(reply, js, bridge::Outcome::error("bridge calls are not allowed from this page"));
+    return TRUE;
+  }
+  // Text the page could not have meant: only this call fails, and says where.
+  if (parsed.lone_surrogate_at) {
+    const bool in_args = parsed.lone_surrogate_at->rfind("args", 0) == 0;
+    answer(reply, js,
+           bridge::Outcome::error(in_args ? bridge::lone_surrogate_error(msg["cmd"].get<std::string>(), *parsed.lone_surrogate_at)
+                                          : "malformed bridge message"));
     return TRUE;
   }
   const std::string cmd = msg["cmd"].get<std::string>();
