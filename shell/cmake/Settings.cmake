@@ -18,6 +18,12 @@ foreach(_i RANGE ${_last})
   if(LUMORA_PROFILE STREQUAL "development" AND NOT _no_env AND DEFINED ENV{${_env}})
     set(_value "$ENV{${_env}}")
   endif()
+  # File settings name files of this checkout (the stand-in's development CA):
+  # relative values are taken from the repository root.
+  string(JSON _is_file ERROR_VARIABLE _no_file GET "${_settings_json}" settings ${_key} file)
+  if(NOT _no_file AND _is_file AND NOT _value STREQUAL "" AND NOT IS_ABSOLUTE "${_value}")
+    cmake_path(ABSOLUTE_PATH _value BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/.." NORMALIZE)
+  endif()
   # camelCase -> snake_case for the C++ constant
   string(REGEX REPLACE "([A-Z])" "_\\1" _cxx "${_key}")
   string(TOLOWER "${_cxx}" _cxx)
@@ -25,6 +31,9 @@ foreach(_i RANGE ${_last})
   string(REPLACE "\"" "\\\"" _value "${_value}")
   string(APPEND _body "inline constexpr std::string_view ${_cxx} = \"${_value}\";\n")
 endforeach()
+
+# Names the desktop entry and the icons (shell/data).
+string(JSON LUMORA_APPLICATION_ID GET "${_settings_json}" settings applicationId ${LUMORA_PROFILE})
 
 if(LUMORA_PROFILE STREQUAL "release")
   set(_is_release "true")

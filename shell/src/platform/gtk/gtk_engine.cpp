@@ -5,6 +5,7 @@
 
 #include "platform/gtk/app_scheme.h"
 #include "platform/gtk/bridge_transport.h"
+#include "platform/gtk/close_guard.h"
 #include "platform/gtk/secret_vault.h"
 
 namespace lumora::platform::gtk {
@@ -210,10 +211,13 @@ WebKitWebView* GtkEngine::create_view(const std::string& label, bool controlled)
 GtkWindow* GtkEngine::open_window(const app::WindowConfig& config, WebKitWebView* view) {
   auto* window = GTK_WINDOW(gtk_application_window_new(app_));
   gtk_window_set_title(window, config.title.c_str());
+  // The icon installed under the application identifier (shell/data).
+  gtk_window_set_icon_name(window, options_.application_id.c_str());
   gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
   // Kept with the window for back ends whose engine takes browser arguments.
   g_object_set_data_full(G_OBJECT(window), "lumora-browser-arguments", g_strdup(config.browser_arguments.c_str()), g_free);
   gtk_window_set_child(window, GTK_WIDGET(view));
+  guard_window_close(window, view);
 
   auto entry = std::make_unique<Window>();
   entry->label = config.label;
