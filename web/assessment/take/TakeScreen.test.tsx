@@ -1,9 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createMemoryRouter, RouterProvider } from 'react-router';
+import { INVALID_ANSWER_MESSAGE } from '../../core/api';
 import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
 import { expectIsolated, expectWraps, LONG_WORD, RLO_NAME } from '../../test/userText';
@@ -29,7 +30,8 @@ function renderTake(
   {
     questions = [essay()],
     saveStatus = 200,
-  }: { questions?: AttemptQuestion[]; saveStatus?: number } = {},
+    attemptAnswer,
+  }: { questions?: AttemptQuestion[]; saveStatus?: number; attemptAnswer?: () => Response } = {},
 ) {
   const saved: unknown[] = [];
   server.use(
@@ -46,22 +48,24 @@ function renderTake(
       }),
     ),
     http.get(`${API}/exam-schedules/${scheduleId}/attempts/me`, () =>
-      HttpResponse.json({
-        data: {
-          attempt: {
-            id: `a-${scheduleId}`,
-            scheduleId,
-            studentId: 'u1',
-            status: 'in_progress',
-            startedAt: new Date().toISOString(),
-            submittedAt: null,
-            scoreRaw: null,
-            scorePercent: null,
-            passed: null,
-          },
-          questions,
-        },
-      }),
+      attemptAnswer
+        ? attemptAnswer()
+        : HttpResponse.json({
+            data: {
+              attempt: {
+                id: `a-${scheduleId}`,
+                scheduleId,
+                studentId: 'u1',
+                status: 'in_progress',
+                startedAt: new Date().toISOString(),
+                submittedAt: null,
+                scoreRaw: null,
+                scorePercent: null,
+                passed: null,
+              },
+              questions,
+            },
+          }),
     ),
     http.put(`${API}/exam-attempts/a-${scheduleId}/answers`, async ({ request }) => {
       const body = (await request.json()) as { questionId: string };
@@ -115,6 +119,27 @@ describe('leaving the exam for the list', () => {
     const again = await screen.findByRole('alertdialog', { name: 'Rời khỏi bài thi?' });
     await user.click(within(again).getByRole('button', { name: 'Rời khỏi' }));
     expect(await screen.findByRole('heading', { name: 'Bài thi của tôi' })).toBeInTheDocument();
+  });
+});
+
+describe('entering with an answer the page cannot use', () => {
+  it.each([
+    [
+      'a proxy page',
+      () => new HttpResponse('<html>Portal</html>', { headers: { 'Content-Type': 'text/html' } }),
+    ],
+    ['an empty body', () => new HttpResponse(null, { status: 200 })],
+    [
+      'questions of the wrong shape',
+      () => HttpResponse.json({ data: { attempt: {}, questions: 3 } }),
+    ],
+  ])('%s shows the entry error in Vietnamese instead of a lasting skeleton', async (_n, answer) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    renderTake(`unusable-${_n.length}`, { attemptAnswer: answer });
+    const alert = await screen.findByRole('alert');
+    expect(alert).toHaveTextContent('Không thể vào bài thi');
+    expect(alert).toHaveTextContent(INVALID_ANSWER_MESSAGE);
+    expect(screen.queryByRole('status', { name: 'Đang tải' })).toBeNull();
   });
 });
 
