@@ -1,27 +1,24 @@
 import type { FastifyInstance } from 'fastify';
-import { z } from 'zod';
 import { iso } from '../clock.js';
 import type { ServiceContext } from '../context.js';
 import type { OrgMembership } from '../auth/identity.js';
-import { parseInput } from '../http/body.js';
-import { envelope } from '../http/envelope.js';
+import { route } from '../http/contract.js';
 import { conflict, contentLocked, notFound } from '../http/errors.js';
 import { orgCallerOf, type Caller, type Guards } from '../http/guards.js';
 import type { Learner } from '../learning/learner.js';
 import type { ItemStatus } from '../learning/unlock.js';
 import { newId } from '../security/tokens.js';
 import type { Quiz, QuizAttemptRequest } from '../store/learning-types.js';
+import {
+  lectureQuizAccess,
+  requestQuizAttempt,
+  scheduleQuizAccess,
+} from '../../../web/core/contract/quizAccess.js';
 
 /** An opened attempt must be started within a day. */
 export const QUIZ_WINDOW_MS = 24 * 3600 * 1000;
 /** After a refusal the learner waits this long before asking again. */
 export const QUIZ_COOLDOWN_MS = 24 * 3600 * 1000;
-
-const requestBody = z.object({
-  lectureId: z.string().min(1),
-  note: z.string().trim().max(1000).nullish(),
-});
-const byScheduleQuery = z.object({ scheduleId: z.string().min(1) });
 
 type OrgCaller = Caller & { org: OrgMembership };
 
@@ -38,8 +35,8 @@ export function registerQuizAccessRoutes(
   learner: Learner,
 ): void {
   const { learning } = ctx.db;
-  const inOrg = { preHandler: [guards.authenticate, guards.requireOrgContext] };
-  const learners = { preHandler: [guards.authenticate, guards.requireOrgRole('student')] };
+  const inOrg = [guards.authenticate, guards.requireOrgContext];
+  const learners = [guards.authenticate, guards.requireOrgRole('student')];
 
   /** The lecture's quiz item as this learner sees it; closed content is refused as locked. */
   function quizOf(caller: OrgCaller, lectureId: string): QuizInLecture {
@@ -113,31 +110,25 @@ export function registerQuizAccessRoutes(
     };
   }
 
-  api.get<{ Params: { lectureId: string } }>(
-    '/me/lectures/:lectureId/quiz-access',
-    inOrg,
-    async (request) => {
-      const caller = orgCallerOf(request);
-      return envelope(accessRecord(caller, quizOf(caller, request.params.lectureId)));
-    },
-  );
-
-  api.get('/me/quiz-access', inOrg, async (request) => {
+  route(api, lectureQuizAccess, inOrg, ({ request, params }) => {
     const caller = orgCallerOf(request);
-    const { scheduleId } = parseInput(byScheduleQuery, request.query);
+    return accessRecord(caller, quizOf(caller, params.lectureId as string));
+  });
+
+  route(api, scheduleQuizAccess, inOrg, ({ request, query }) => {
+    const caller = orgCallerOf(request);
     const quiz = [...learning.quizzes.values()].find(
-      (q) => q.scheduleId === scheduleId && q.orgId === caller.org.orgId,
+      (q) => q.scheduleId === query.scheduleId && q.orgId === caller.org.orgId,
     );
     const item = quiz && [...learning.items.values()].find((i) => i.quizId === quiz.id);
     if (!item) throw notFound('Quiz not found');
-    return envelope(accessRecord(caller, quizOf(caller, item.lectureId)));
+    return accessRecord(caller, quizOf(caller, item.lectureId));
   });
 
   // The first attempts open at once; later ones wait for a teacher. Only a learner asks, and
   // always for themself.
-  api.post('/quiz-attempt-requests', learners, async (request, reply) => {
+  route(api, requestQuizAttempt, learners, ({ request, body, reply }) => {
     const caller = orgCallerOf(request);
-    const body = parseInput(requestBody, request.body);
     const found = quizOf(caller, body.lectureId);
     const current = accessRecord(caller, found);
     if (current.status === 'completed') throw conflict('Quiz already passed');
@@ -162,12 +153,12 @@ export function registerQuizAccessRoutes(
     };
     learning.quizRequests.push(record);
     reply.status(201);
-    return envelope({
+    return {
       id: record.id,
       lectureId: record.lectureId,
       status: record.status,
       attemptNo,
       windowEnd: record.windowEnd === null ? null : iso(record.windowEnd),
-    });
+    };
   });
 }
