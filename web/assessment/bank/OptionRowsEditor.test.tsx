@@ -2,12 +2,8 @@ import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import {
-  rebuildOptionsForType,
-  validateAnswerSet,
-  type OptionRow,
-  type QuestionType,
-} from '../model';
+import { type QuestionType } from '../model';
+import { rebuildOptionsForType, validateAnswerSet, type OptionRow } from '../model/editor';
 import { OptionRowsEditor } from './OptionRowsEditor';
 
 /** The editor with its rows held like a form holds them, and the answer-set check on demand. */

@@ -1,6 +1,7 @@
 import { useId } from 'react';
 import { ArrowDown, ArrowUp, Plus, Trash2 } from 'lucide-react';
 import { Button, Checkbox, Input, cn } from '../../core/ui';
+import { type QuestionType } from '../model';
 import {
   OPTION_RULES,
   addOptionRow,
@@ -13,8 +14,7 @@ import {
   removeOptionLabel,
   removeOptionRow,
   type OptionRow,
-  type QuestionType,
-} from '../model';
+} from '../model/editor';
 
 export interface OptionRowsEditorProps {
   type: QuestionType;

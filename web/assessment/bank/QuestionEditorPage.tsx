@@ -30,6 +30,10 @@ import {
   DIFFICULTY_LEVELS,
   QUESTION_TYPES,
   QUESTION_TYPE_LABELS,
+  type QuestionStatus,
+  type QuestionType,
+} from '../model';
+import {
   editorToInput,
   hasFieldErrors,
   newQuestionDefaults,
@@ -39,9 +43,7 @@ import {
   validateQuestionFields,
   type QuestionEditorValues,
   type QuestionFieldErrors,
-  type QuestionStatus,
-  type QuestionType,
-} from '../model';
+} from '../model/editor';
 import {
   fetchQuestion,
   patchQuestion,

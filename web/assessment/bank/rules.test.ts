@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
+import { type Question } from '../model';
 import {
   editorToInput,
   newQuestionDefaults,
   questionToEditor,
   rebuildOptionsForType,
-  type Question,
-} from '../model';
+} from '../model/editor';
 import {
   EXTENDED_PALETTE,
   chipColors,

@@ -1,6 +1,6 @@
 import { ArrowDown, ArrowUp, Check } from 'lucide-react';
 import { Button, cn, Textarea } from '../../core/ui';
-import { moveDownLabel, moveUpLabel } from './options';
+import { moveDownLabel, moveUpLabel } from './rowLabels';
 import { orderedOptions, type LocalAnswer } from './answers';
 import type { AttemptQuestion } from './types';
 

@@ -1,8 +1,10 @@
 // What a question is, how a learner's answer is held and shown, and how scores read.
 export * from './types';
-export * from './options';
-export * from './validation';
-export * from './input';
+// The question editor's rows, checks and conversions are staff code: their values come from
+// './editor', so the learner's screens, which import this file, do not carry them.
+export type * from './options';
+export type * from './validation';
+export type * from './input';
 export * from './answers';
 export * from './format';
 export { ToneBadge } from './ToneBadge';

@@ -1,23 +1,25 @@
 import { describe, expect, it } from 'vitest';
 import {
-  addOptionRow,
   answerDisplay,
   answerPayload,
   chooseOption,
-  editorToInput,
   isAnswered,
-  optionKeyFor,
   orderedOptions,
+  readSavedAnswer,
+  type AttemptQuestion,
+  type QuestionType,
+} from './index';
+import {
+  addOptionRow,
+  editorToInput,
+  optionKeyFor,
   QUESTION_MESSAGES as M,
   questionToEditor,
-  readSavedAnswer,
   rebuildOptionsForType,
   validateAnswerSet,
   validateQuestionFields,
-  type AttemptQuestion,
   type OptionRow,
-  type QuestionType,
-} from './index';
+} from './editor';
 
 const rows = (...spec: [key: string, content: string, correct?: boolean][]): OptionRow[] =>
   spec.map(([key, content, correct = false]) => ({ key, content, correct }));

@@ -199,8 +199,7 @@ export const OPTION_RULES: Readonly<Record<QuestionType, OptionEditingRule>> = {
   },
 };
 
-export const moveUpLabel = (n: number) => `Di chuyển mục ${n} lên`;
-export const moveDownLabel = (n: number) => `Di chuyển mục ${n} xuống`;
+export { moveDownLabel, moveUpLabel } from './rowLabels';
 export const removeOptionLabel = (n: number) => `Xoá đáp án ${n}`;
 
 /** Rows can be removed while above the type's minimum; true/false rows never. */

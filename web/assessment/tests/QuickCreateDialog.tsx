@@ -25,17 +25,19 @@ import {
   DIFFICULTY_LEVELS,
   QUESTION_TYPE_LABELS,
   QUESTION_TYPES,
+  type Question,
+  type QuestionType,
+} from '../model';
+import {
   editorToInput,
   hasFieldErrors,
   newQuestionDefaults,
   rebuildOptionsForType,
   validateAnswerSet,
   validateQuestionFields,
-  type Question,
   type QuestionEditorValues,
   type QuestionFieldErrors,
-  type QuestionType,
-} from '../model';
+} from '../model/editor';
 import { createBankQuestion } from './bank';
 
 /** Writes a new bank question without leaving the test; the caller then places it in the test. */

@@ -29,10 +29,6 @@ export {
   type IconLike,
 } from './panels';
 export { useDebouncedValue } from './useDebouncedValue';
-export {
-  ReorderList,
-  REORDER_HANDLE_ATTR,
-  type ReorderItem,
-  type ReorderListProps,
-  type ReorderRowState,
-} from './ReorderList';
+// Only the staff editors reorder rows: the list itself is imported from './ReorderList', so the
+// learner's screens, which import this file, do not carry it.
+export type { ReorderItem, ReorderListProps, ReorderRowState } from './ReorderList';
