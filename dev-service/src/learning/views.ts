@@ -11,10 +11,16 @@ import type { CourseAccess } from './access.js';
 import type { CourseEvaluation, ItemStatus, LectureStatus } from './unlock.js';
 
 /** Media addresses carry the CDN host without a port; the client decides how to reach it. */
-export type MediaAddress = (path: string | null) => string | null;
+/** The CDN address of a stored path; a path that is always there gives an address that is too. */
+export interface MediaAddress {
+  (path: string): string;
+  (path: string | null): string | null;
+}
 
 export function mediaAddress(cdnHost: string): MediaAddress {
-  return (path) => (path === null ? null : `https://${cdnHost}/${path.replace(/^\/+/, '')}`);
+  const address = (path: string | null) =>
+    path === null ? null : `https://${cdnHost}/${path.replace(/^\/+/, '')}`;
+  return address as MediaAddress;
 }
 
 function instructorOf(db: Database, course: Course) {
