@@ -56,7 +56,7 @@ function catalogItem(db: Database, item: LectureItem) {
   const quiz = item.quizId ? db.learning.quizzes.get(item.quizId) : undefined;
   return {
     // The catalog speaks of tests; the learner side calls them quizzes.
-    itemType: item.itemType === 'quiz' ? 'test' : item.itemType,
+    itemType: item.itemType === 'quiz' ? ('test' as const) : item.itemType,
     title: item.title ?? media?.title ?? quiz?.title ?? null,
     media: media ? { durationSec: media.durationSec, pages: media.pages } : null,
     exam: quiz ? { questionCount: quiz.questionCount, durationMin: quiz.durationMin } : null,

@@ -1,8 +1,6 @@
 import type { FastifyInstance } from 'fastify';
-import { z } from 'zod';
 import type { ServiceContext } from '../context.js';
-import { parseInput } from '../http/body.js';
-import { envelope } from '../http/envelope.js';
+import { route } from '../http/contract.js';
 import { forbidden, notFound, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
 import { COURSE_MESSAGES, courseInOrg, isLiveGrant } from '../learning/access.js';
@@ -10,17 +8,13 @@ import type { Learner } from '../learning/learner.js';
 import { catalogCourse, catalogDetail, catalogLecture, enrollmentView } from '../learning/views.js';
 import { newId } from '../security/tokens.js';
 import type { Course } from '../store/learning-types.js';
-
-const catalogQuery = z.object({
-  page: z.coerce.number().int().min(1).default(1),
-  limit: z.coerce.number().int().min(1).max(500).default(100),
-  tagId: z.string().optional(),
-});
-
-const enrollBody = z.object({
-  resourceId: z.string().min(1),
-  resourceType: z.enum(['course', 'chapter', 'lecture']),
-});
+import {
+  catalogCourseById,
+  catalogCourses,
+  catalogLectureById,
+  catalogTags,
+  enroll,
+} from '../../../web/core/contract/catalog.js';
 
 export const ALREADY_ENROLLED = 'Student already has an active enrollment for this resource';
 
@@ -34,7 +28,7 @@ export function registerCatalogRoutes(
 ): void {
   const { db } = ctx;
   const { learning } = db;
-  const inOrg = { preHandler: [guards.authenticate, guards.requireOrgContext] };
+  const inOrg = [guards.authenticate, guards.requireOrgContext];
 
   /** A course the catalog shows: published, not removed, in the caller's organization. */
   const listedCourse = (org: Parameters<typeof courseInOrg>[1], courseId: string) => {
@@ -43,50 +37,41 @@ export function registerCatalogRoutes(
     return course;
   };
 
-  api.get('/catalog/tags', inOrg, async () =>
-    envelope(learning.tags.map((t) => ({ id: t.id, name: t.name, color: t.color }))),
+  route(api, catalogTags, inOrg, () =>
+    learning.tags.map((t) => ({ id: t.id, name: t.name, color: t.color })),
   );
 
-  api.get('/catalog/courses', inOrg, async (request) => {
+  route(api, catalogCourses, inOrg, ({ request, query }) => {
     const { org } = orgCallerOf(request);
-    const query = parseInput(catalogQuery, request.query);
     const courses = [...learning.courses.values()]
       .filter((c) => c.orgId === org.orgId && listed(c))
       .filter((c) => query.tagId === undefined || c.tagIds.includes(query.tagId))
       .sort((a, b) => (b.publishedAt ?? 0) - (a.publishedAt ?? 0));
     const start = (query.page - 1) * query.limit;
-    return envelope(
-      courses.slice(start, start + query.limit).map((c) => catalogCourse(db, c, learner.media)),
-    );
+    return courses
+      .slice(start, start + query.limit)
+      .map((c) => catalogCourse(db, c, learner.media));
   });
 
-  api.get<{ Params: { courseId: string } }>(
-    '/catalog/courses/:courseId',
-    inOrg,
-    async (request) => {
-      const course = listedCourse(orgCallerOf(request).org, request.params.courseId);
-      return envelope(catalogDetail(db, course, learner.media));
-    },
-  );
+  route(api, catalogCourseById, inOrg, ({ request, params }) => {
+    const course = listedCourse(orgCallerOf(request).org, params.courseId as string);
+    return catalogDetail(db, course, learner.media);
+  });
 
-  api.get<{ Params: { courseId: string; lectureId: string } }>(
-    '/catalog/courses/:courseId/lectures/:lectureId',
-    inOrg,
-    async (request) => {
-      const course = listedCourse(orgCallerOf(request).org, request.params.courseId);
-      const lecture = learning.lectures.get(request.params.lectureId);
-      if (!lecture || lecture.courseId !== course.id) throw notFound('Lecture not found');
-      return envelope(catalogLecture(db, lecture));
-    },
-  );
+  route(api, catalogLectureById, inOrg, ({ request, params }) => {
+    const course = listedCourse(orgCallerOf(request).org, params.courseId as string);
+    const lecture = learning.lectures.get(params.lectureId as string);
+    if (!lecture || lecture.courseId !== course.id) throw notFound('Lecture not found');
+    return catalogLecture(db, lecture);
+  });
 
-  api.post<{ Params: { courseId: string } }>(
-    '/catalog/courses/:courseId/enroll',
-    { preHandler: [guards.authenticate, guards.requireOrgRole('student')] },
-    async (request, reply) => {
+  route(
+    api,
+    enroll,
+    [guards.authenticate, guards.requireOrgRole('student')],
+    ({ request, params, body, reply }) => {
       const caller = orgCallerOf(request);
-      const body = parseInput(enrollBody, request.body);
-      const course = courseInOrg(learning, caller.org, request.params.courseId);
+      const course = courseInOrg(learning, caller.org, params.courseId as string);
       if (course.deletedAt !== null) throw notFound(COURSE_MESSAGES.gone);
       if (course.status !== 'published') throw forbidden(COURSE_MESSAGES.unpublished);
 
@@ -124,7 +109,7 @@ export function registerCatalogRoutes(
       };
       learning.enrollments.push(enrollment);
       reply.status(201);
-      return envelope(enrollmentView(db, enrollment, learner.media));
+      return enrollmentView(db, enrollment, learner.media);
     },
   );
 }
