@@ -10,11 +10,14 @@ SHELL_BUILD := $(BUILD_DIR)/shell
 PROFILE     ?= development
 JOBS        ?= 2
 NPX         := npx --no-install
+# Extra arguments for the shell that `make run` opens: make run ARGS="--automation"
+ARGS        ?=
+CONFIGURE_SHELL = cmake -S shell -B $(SHELL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_PROFILE=$(PROFILE) >/dev/null
 
-.PHONY: help deps web web-dev shell run dev-service test lint test-web test-dev-service test-shell test-e2e e2e-web-run test-e2e-shell e2e-shell-run clang-tidy bench clean
+.PHONY: help deps web web-dev shell shell-app run dev-service test lint test-web test-dev-service test-shell test-e2e e2e-web-run test-e2e-shell e2e-shell-run clang-tidy bench clean
 
 help:
-	@echo "make run          install what is missing, build, start the stand-in service, open the window"
+	@echo "make run          install what is missing, build the window, start the stand-in service, open the window (ARGS=\"...\" go to the shell)"
 	@echo "make test         every test layer (lint, unit, shell, end-to-end)"
 	@echo "make dev-service  the stand-in service alone on 127.0.0.1:3006"
 	@echo "make web          the page, built into web/dist"
@@ -33,12 +36,18 @@ web-dev: deps
 	$(NPX) vite
 
 shell: web
-	cmake -S shell -B $(SHELL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_PROFILE=$(PROFILE) >/dev/null
+	$(CONFIGURE_SHELL)
 	cmake --build $(SHELL_BUILD) -j$(JOBS)
 	@test -x $(BUILD_DIR)/lumora && echo "built $(BUILD_DIR)/lumora"
 
-run: shell
-	@scripts/run.sh
+# The executable alone, without the test suites and benchmarks `make shell` also builds.
+shell-app: web
+	$(CONFIGURE_SHELL)
+	cmake --build $(SHELL_BUILD) -j$(JOBS) --target lumora
+	@test -x $(BUILD_DIR)/lumora && echo "built $(BUILD_DIR)/lumora"
+
+run: shell-app
+	@scripts/run.sh $(ARGS)
 
 dev-service: deps
 	$(NPX) tsx dev-service/src/main.ts

@@ -3,7 +3,7 @@
 // from CMake.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { dirname, join } from 'node:path';
+import { dirname, isAbsolute, join } from 'node:path';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -23,6 +23,8 @@ export function loadSettings(profile = currentProfile(), env = process.env) {
   for (const [key, def] of Object.entries(file.settings)) {
     let value = def[profile];
     if (profile === 'development' && def.env && env[def.env] !== undefined) value = env[def.env];
+    // File settings: a relative value is taken from the repository root, as the shell build does.
+    if (def.file && value && !isAbsolute(value)) value = join(here, '..', value);
     out[key] = value;
   }
   return out;

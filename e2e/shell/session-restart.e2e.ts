@@ -126,7 +126,8 @@ function deviceIdOnDisk(): string {
 beforeAll(async () => {
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
   work = mkdtempSync(join(tmpdir(), 'lumora-restart-e2e-'));
-  service = await startDevService(3006);
+  // The test follows the stand-in's request log.
+  service = await startDevService(3006, { LUMORA_DEV_SERVICE_LOG: '1' });
   followRequestLog(service);
 });
 

@@ -112,6 +112,8 @@ describe('the shell', () => {
         ['set_capture_protection', { enabled: true }],
         ['set_capture_protection', { enabled: 'yes' }],
         ['plugin:store|get', [1, 2]],
+        ['plugin:store|load', { path: 'n'.repeat(250) + '.json' }],
+        ['plugin:store|load', { path: 'e2e-' + '😀'.slice(0, 1) + '.json' }],
       ];
       const out = [];
       for (const [cmd, args] of calls) {
@@ -125,6 +127,8 @@ describe('the shell', () => {
       'window is not a Win32 window',
       'invalid args for command set_capture_protection: argument `enabled` must be a boolean',
       'invalid args for command plugin:store|get: expected a JSON object',
+      'invalid store name: longer than 200 bytes',
+      'invalid args for command plugin:store|load: `path` holds a lone UTF-16 surrogate, which is not valid text',
     ]);
     expect(existsSync(join(dataHome, 'outside.json'))).toBe(false);
   });
