@@ -162,10 +162,12 @@ describe('question bank', () => {
     // Found by a search typed without accents, then cloned into a new draft.
     await page.getByRole('link', { name: 'Ngân hàng câu hỏi' }).click();
     await page.getByRole('searchbox', { name: 'Tìm câu hỏi' }).fill('phan tu nho mot bit');
-    const row = page.getByRole('row').filter({ hasText: DRAFTS[4]!.content });
-    await row.waitFor();
-    await expect.poll(() => page.getByRole('row').count()).toBe(2);
-    await row.getByRole('button', { name: 'Nhân bản' }).click();
+    const rows = page.getByRole('row');
+    const found = rows.filter({ hasText: DRAFTS[4]!.content });
+    await found.first().waitFor();
+    // Only the header besides the question (a retried run may have written it twice).
+    await expect.poll(async () => (await rows.count()) - (await found.count())).toBe(1);
+    await found.first().getByRole('button', { name: 'Nhân bản' }).click();
     await toast(page, 'Đã nhân bản câu hỏi thành bản nháp.');
     await page.waitForURL((url) => /\/admin\/questions\/[0-9a-f-]{36}$/.test(url.pathname));
     const copyId = page.url().split('/').pop()!;
