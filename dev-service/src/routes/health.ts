@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
-import { envelope } from '../http/envelope.js';
+import { route } from '../http/contract.js';
+import { health } from '../../../web/core/contract/session.js';
 
 export function registerHealthRoutes(api: FastifyInstance): void {
-  api.get('/health', async () => envelope({ status: 'ok' }));
+  route(api, health, [], () => ({ status: 'ok' }));
 }

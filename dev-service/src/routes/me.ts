@@ -2,10 +2,11 @@ import { randomBytes } from 'node:crypto';
 import type { FastifyInstance } from 'fastify';
 import { profileOf } from '../auth/identity.js';
 import type { ServiceContext } from '../context.js';
-import { envelope } from '../http/envelope.js';
+import { route } from '../http/contract.js';
 import { conflict, forbidden } from '../http/errors.js';
 import { callerOf, orgCallerOf, type Guards } from '../http/guards.js';
 import { hashPassword } from '../security/passwords.js';
+import { createLinkedStudent, me } from '../../../web/core/contract/session.js';
 import { newId } from '../security/tokens.js';
 
 /** `lan@lumora.vn` → `lan+hocvien@lumora.vn`: one learner account per staff member. */
@@ -17,15 +18,16 @@ export function linkedStudentEmail(staffEmail: string): string {
 export function registerMeRoutes(api: FastifyInstance, ctx: ServiceContext, guards: Guards): void {
   const { db, clock } = ctx;
 
-  api.get('/me', { preHandler: guards.authenticate }, async (request) => {
+  route(api, me, [guards.authenticate], ({ request }) => {
     const caller = callerOf(request);
-    return envelope(profileOf(db, caller.user, caller.org?.orgId ?? null));
+    return profileOf(db, caller.user, caller.org?.orgId ?? null);
   });
 
-  api.post(
-    '/me/linked-student',
-    { preHandler: [guards.authenticate, guards.requireOrgRole('admin', 'teacher')] },
-    async (request, reply) => {
+  route(
+    api,
+    createLinkedStudent,
+    [guards.authenticate, guards.requireOrgRole('admin', 'teacher')],
+    async ({ request, reply }) => {
       const { user, org } = orgCallerOf(request);
       if (user.linkedToUserId !== null)
         throw forbidden('A linked student account cannot have its own');
@@ -56,7 +58,7 @@ export function registerMeRoutes(api: FastifyInstance, ctx: ServiceContext, guar
         joinedAt: now,
       });
       reply.status(201);
-      return envelope({ id: student.id, email: student.email, fullName: student.fullName });
+      return { id: student.id, email: student.email, fullName: student.fullName };
     },
   );
 }
