@@ -1,13 +1,7 @@
 import type { FastifyInstance } from 'fastify';
-import { z } from 'zod';
 import type { ServiceContext } from '../context.js';
-import { parseInput } from '../http/body.js';
-import { envelope } from '../http/envelope.js';
-
-const listQuery = z.object({
-  type: z.enum(['school', 'company']).optional(),
-  q: z.string().max(200).optional(),
-});
+import { route } from '../http/contract.js';
+import { listInstitutions } from '../../../web/core/contract/reference.js';
 
 /** Lower case without diacritics, so "bach khoa" finds "Bách khoa". */
 export function foldForSearch(text: string): string {
@@ -22,14 +16,13 @@ export function foldForSearch(text: string): string {
 
 /** Reference lists that sign-up forms read before anyone is signed in. */
 export function registerReferenceRoutes(api: FastifyInstance, ctx: ServiceContext): void {
-  api.get('/reference-institutions', async (request) => {
-    const query = parseInput(listQuery, request.query);
+  route(api, listInstitutions, [], ({ query }) => {
     const wanted = foldForSearch(query.q ?? '');
     const list = ctx.db.institutions
       .filter((i) => query.type === undefined || i.type === query.type)
       .filter((i) => wanted === '' || foldForSearch(i.name).includes(wanted))
       .sort((a, b) => a.name.localeCompare(b.name, 'vi'))
       .map((i) => ({ id: i.id, name: i.name, type: i.type, city: i.city }));
-    return envelope(list);
+    return list;
   });
 }
