@@ -1,7 +1,8 @@
 // Reports what the page costs before anything is clicked: the brotli size of
 // the JavaScript the first route loads (entry plus its static imports), as a
 // ratio of all the JavaScript the build emits, and checks that the HLS player,
-// the PDF renderer and the resumable-upload client stay in lazy chunks.
+// the PDF renderer, the resumable-upload client and the staff screens stay in
+// lazy chunks.
 // Fails nothing: it prints figures.
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join, resolve, dirname, posix } from 'node:path';
@@ -51,6 +52,11 @@ const markers = {
   'HLS player': /manifestLoadError/,
   'PDF renderer': /Invalid PDF binary data/,
   'resumable-upload client': /Tus-Resumable/,
+  // Staff screens, by a text only each of them carries.
+  'media library screen': /media-library-view/,
+  'question editor rules': /Câu tự luận không có đáp án sẵn/,
+  'test editor': /Mở rộng tất cả/,
+  'reorderable list': /tay nắm kéo thả/,
 };
 
 console.log('page bundle (brotli, quality 11)');
