@@ -33,7 +33,9 @@ export interface SpaceList {
   workspaces: WorkspaceEntry[];
 }
 
-export interface SessionUser {
+// A type, not an interface: the declared answer keeps unknown members, and only a type alias
+// fits such an open record.
+export type SessionUser = {
   id: string;
   email: string;
   fullName: string;
@@ -42,7 +44,7 @@ export interface SessionUser {
   platformRole?: 'admin';
   org: OrgMembership | null;
   spaces: SpaceList;
-}
+};
 
 export const isPlatformAdmin = (user: User): boolean => user.platformRole === 'admin';
 

@@ -1,10 +1,8 @@
 import type { FastifyInstance } from 'fastify';
-import { z } from 'zod';
 import { effectiveMembership, sessionUser, signInContext, spacesOf } from '../auth/identity.js';
 import { sessionView } from '../auth/session-view.js';
 import type { ServiceContext } from '../context.js';
-import { parseInput } from '../http/body.js';
-import { envelope } from '../http/envelope.js';
+import { route } from '../http/contract.js';
 import {
   forbidden,
   notFound,
@@ -15,18 +13,19 @@ import {
 import { callerOf, type Guards } from '../http/guards.js';
 import { verifyAgainstDecoy, verifyPassword } from '../security/passwords.js';
 import type { User } from '../store/types.js';
-import { deviceFields, deviceOf, emailField } from './schemas.js';
-
-const signInBody = z.object({
-  email: emailField,
-  password: z.string().min(1).max(1024),
-  ...deviceFields,
-});
-const verifyBody = z.object({ email: emailField, otp: z.string().max(32), ...deviceFields });
-const emailBody = z.object({ email: emailField });
-const refreshBody = z.object({ refreshToken: z.string().min(1).max(512) });
-const contextBody = z.object({ orgId: z.string().min(1).max(64).nullable() });
-const signOutBody = z.object({ refreshToken: z.string().max(512).nullish() });
+import { deviceOf } from './schemas.js';
+import {
+  resendSignInCode,
+  startSignIn,
+  verifySignInCode,
+} from '../../../web/core/contract/auth.js';
+import { listSessions } from '../../../web/core/contract/account.js';
+import {
+  refreshSession,
+  signOut,
+  switchContext,
+  switchToLinkedStudent,
+} from '../../../web/core/contract/session.js';
 
 export const INVALID_CREDENTIALS = 'Invalid email or password';
 export const NOT_APPROVED = 'Account is not yet approved';
@@ -47,8 +46,7 @@ export function registerAuthRoutes(
 ): void {
   const { db, codes, mailer, sessions } = ctx;
 
-  api.post('/auth/sessions', async (request) => {
-    const body = parseInput(signInBody, request.body);
+  route(api, startSignIn, [], async ({ body }) => {
     const user = db.findUserByEmail(body.email);
     const passwordOk = user
       ? await verifyPassword(body.password, user.passwordHash)
@@ -57,15 +55,14 @@ export function registerAuthRoutes(
     if (user.status === 'suspended') throw unauthorized(SUSPENDED);
     if (user.status === 'pending') {
       mailer.sendCode('verify-email', user.email, codes.issue('verify-email', user.email));
-      return envelope({ nextStep: 'verify-email' });
+      return { nextStep: 'verify-email' };
     }
     if (user.status === 'registered') throw unauthorized(NOT_APPROVED);
     mailer.sendCode('sign-in', user.email, codes.issue('sign-in', user.email));
-    return envelope({ nextStep: 'verify-otp' });
+    return { nextStep: 'verify-otp' };
   });
 
-  api.post('/auth/sessions/verify-otp', async (request) => {
-    const body = parseInput(verifyBody, request.body);
+  route(api, verifySignInCode, [], ({ request, body }) => {
     const user = db.findUserByEmail(body.email);
     if (!user || codes.check('sign-in', user.email, body.otp) !== 'ok')
       throw unprocessable(INVALID_CODE);
@@ -74,73 +71,69 @@ export function registerAuthRoutes(
     if (user.status === 'approved') user.status = 'active';
     const orgId = signInContext(db, user);
     const issued = sessions.open(user, deviceOf(body), request.ip, orgId);
-    return envelope({
+    return {
       accessToken: issued.accessToken,
       refreshToken: issued.refreshToken,
       user: sessionUser(db, user, orgId),
-    });
+    };
   });
 
-  api.post('/auth/sessions/resend-otp', async (request) => {
-    const body = parseInput(emailBody, request.body);
+  route(api, resendSignInCode, [], ({ body }) => {
     const result = codes.resend('sign-in', body.email);
     if (result.kind === 'cooldown') throw tooManyRequests();
     if (result.kind === 'sent') mailer.sendCode('sign-in', body.email, result.code);
     // Unknown addresses get the same answer, so the endpoint does not reveal accounts.
-    return envelope(null);
+    return null;
   });
 
-  api.post('/auth/sessions/refresh', async (request) => {
-    const body = parseInput(refreshBody, request.body);
+  route(api, refreshSession, [], ({ body }) => {
     const refreshed = sessions.refresh(body.refreshToken);
     if (!refreshed) throw unauthorized('Invalid refresh token');
-    return envelope({
+    return {
       accessToken: refreshed.accessToken,
       user: sessionUser(db, refreshed.user, refreshed.orgId),
-    });
+    };
   });
 
-  api.get('/auth/sessions', { preHandler: guards.authenticate }, async (request) => {
+  route(api, listSessions, [guards.authenticate], ({ request }) => {
     const caller = callerOf(request);
     const list = db
       .sessionsOf(caller.user.id)
       .sort((a, b) => b.createdAt - a.createdAt)
       .map((s) => sessionView(ctx, s, caller));
-    return envelope(list);
+    return list;
   });
 
-  api.delete('/auth/sessions/current', { preHandler: guards.authenticate }, async (request) => {
+  route(api, signOut, [guards.authenticate], ({ request, body }) => {
     const caller = callerOf(request);
-    const body = parseInput(signOutBody, request.body);
     sessions.revoke(caller.session.id);
     if (body.refreshToken) sessions.revokeRefreshToken(body.refreshToken, caller.user.id);
-    return envelope(null);
+    return null;
   });
 
-  api.post('/auth/context', { preHandler: guards.authenticate }, async (request) => {
+  route(api, switchContext, [guards.authenticate], ({ request, body }) => {
     const caller = callerOf(request);
-    const { orgId } = parseInput(contextBody, request.body);
+    const { orgId } = body;
     const org = orgId === null ? null : effectiveMembership(db, caller.user, orgId);
     if (org === undefined) throw forbidden('You are not a member of this organization');
-    return envelope({
+    return {
       accessToken: sessions.issueAccess(caller.session, orgId),
       org,
       spaces: spacesOf(db, caller.user),
-    });
+    };
   });
 
-  api.post('/auth/linked-student/switch', { preHandler: guards.authenticate }, async (request) => {
+  route(api, switchToLinkedStudent, [guards.authenticate], ({ request, body }) => {
     const caller = callerOf(request);
-    const body = parseInput(z.object(deviceFields), request.body);
     const student = db.linkedStudentOf(caller.user.id);
     if (!student) throw notFound('Linked student account not found');
     refuseBlocked(student);
     const orgId = signInContext(db, student);
     const issued = sessions.open(student, deviceOf(body), request.ip, orgId);
-    return envelope({
+    return {
       accessToken: issued.accessToken,
       refreshToken: issued.refreshToken,
       user: sessionUser(db, student, orgId),
-    });
+    };
   });
 }
