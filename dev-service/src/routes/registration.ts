@@ -1,36 +1,18 @@
 import type { FastifyInstance } from 'fastify';
-import { z } from 'zod';
 import { statusAfterVerification } from '../auth/approval.js';
 import { HOME_ORG_SLUG } from '../auth/identity.js';
 import type { ServiceContext } from '../context.js';
-import { parseInput } from '../http/body.js';
-import { envelope } from '../http/envelope.js';
+import { route } from '../http/contract.js';
+import {
+  registerAccount,
+  resendVerification,
+  verifyEmail,
+} from '../../../web/core/contract/auth.js';
 import { badRequest, conflict, tooManyRequests, unprocessable } from '../http/errors.js';
 import { hashPassword } from '../security/passwords.js';
 import { newId } from '../security/tokens.js';
 import { normalizeEmail } from '../store/database.js';
 import { INVALID_CODE } from './auth.js';
-import {
-  calendarDateField,
-  emailField,
-  fullNameField,
-  newEmailField,
-  newPasswordField,
-  occupationField,
-  optionalText,
-} from './schemas.js';
-
-const registerBody = z.object({
-  email: newEmailField,
-  password: newPasswordField,
-  fullName: fullNameField,
-  dob: calendarDateField.nullish(),
-  occupation: occupationField,
-  institution: optionalText(255, 'Institution'),
-});
-const verifyBody = z.object({ email: emailField, otp: z.string().max(32) });
-const emailBody = z.object({ email: emailField });
-
 export const EMAIL_TAKEN = 'Email already registered';
 
 /** Birth dates in the future or before 1900 are typing mistakes, not people. */
@@ -46,8 +28,7 @@ export function assertPlausibleBirthDate(dob: string | null | undefined, now: nu
 export function registerRegistrationRoutes(api: FastifyInstance, ctx: ServiceContext): void {
   const { db, codes, mailer, clock } = ctx;
 
-  api.post('/auth/users', async (request, reply) => {
-    const body = parseInput(registerBody, request.body);
+  route(api, registerAccount, [], async ({ body, reply }) => {
     const now = clock.now();
     assertPlausibleBirthDate(body.dob, now);
     if (db.findUserByEmail(body.email)) throw conflict(EMAIL_TAKEN);
@@ -92,32 +73,30 @@ export function registerRegistrationRoutes(api: FastifyInstance, ctx: ServiceCon
     }
     mailer.sendCode('verify-email', user.email, codes.issue('verify-email', user.email));
     reply.status(201);
-    return envelope({
+    return {
       id: user.id,
       email: user.email,
       fullName: user.fullName,
       status: user.status,
-    });
+    };
   });
 
-  api.post('/auth/users/verify-email', async (request) => {
-    const body = parseInput(verifyBody, request.body);
+  route(api, verifyEmail, [], async ({ body }) => {
     const user = db.findUserByEmail(body.email);
     if (!user || user.status !== 'pending') throw unprocessable(INVALID_CODE);
     if (codes.check('verify-email', user.email, body.otp) !== 'ok')
       throw unprocessable(INVALID_CODE);
     user.status = statusAfterVerification(db, user, clock.now());
-    return envelope({ email: user.email, status: user.status });
+    return { email: user.email, status: user.status };
   });
 
-  api.post('/auth/users/resend-verification', async (request) => {
-    const body = parseInput(emailBody, request.body);
+  route(api, resendVerification, [], async ({ body }) => {
     const user = db.findUserByEmail(body.email);
     // A live code may have died from wrong tries or age; an unverified
     // account still deserves a new one.
     const result = codes.resend('verify-email', body.email, user?.status === 'pending');
     if (result.kind === 'cooldown') throw tooManyRequests();
     if (result.kind === 'sent') mailer.sendCode('verify-email', body.email, result.code);
-    return envelope(null);
+    return null;
   });
 }
