@@ -20,6 +20,7 @@ const CALLERS = [
   'owner',
   'foreign teacher',
   'platform admin',
+  'platform admin in its organization',
 ] as const;
 type CallerKind = (typeof CALLERS)[number];
 const tokens = {} as Record<CallerKind, string | undefined>;
@@ -448,6 +449,7 @@ function expected(route: StaffRoute, caller: CallerKind): number {
     case 'owner':
       return route.ok;
     case 'foreign teacher':
+    case 'platform admin in its organization':
       return route.fixture === 'none' ? route.ok : 404;
   }
 }
@@ -461,6 +463,14 @@ beforeAll(async () => {
   tokens.owner = await signIn(EMAILS.owner);
   tokens['foreign teacher'] = await signIn(EMAILS.oneOrgTeacher);
   tokens['platform admin'] = await signIn(EMAILS.admin);
+  // Administering the platform gives no way into an organization's records: inside its own
+  // organization the administrator is one more owner there.
+  tokens['platform admin in its organization'] = (
+    await svc.api('POST', '/auth/context', {
+      token: tokens['platform admin'],
+      body: { orgId: ORG_IDS.lumora },
+    })
+  ).body.data.accessToken;
   // le.thu teaches in two organizations: enter Bách khoa, where she may edit.
   const leThu = await signIn(EMAILS.twoOrgTeacher);
   tokens['edit teacher'] = (
