@@ -2,6 +2,7 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
+import { importPackagePlugin } from './web/tooling/importPackage.ts';
 import { pageSettings } from './web/tooling/pageSettings.ts';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
@@ -9,7 +10,7 @@ const webRoot = fileURLToPath(new URL('./web', import.meta.url));
 export default defineConfig({
   root: webRoot,
   publicDir: 'assets/public',
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), importPackagePlugin()],
   define: {
     __LUMORA_SETTINGS__: JSON.stringify(pageSettings()),
   },

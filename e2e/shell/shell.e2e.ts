@@ -1,6 +1,8 @@
 // The real shell under WebKitWebDriver: bridge and store files on disk, the
-// media scheme against a loopback HTTPS CDN, and what the window shows.
+// media scheme against a loopback HTTPS CDN, what the window shows, and the sample
+// import package it serves.
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:https';
 import { tmpdir } from 'node:os';
@@ -178,5 +180,22 @@ describe('the shell', () => {
     const file = join(out, 'shell-window.png');
     execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'x11grab', '-i', inject('display'), '-frames:v', '1', file]);
     expect(readFileSync(file).subarray(1, 4).toString()).toBe('PNG');
+  });
+
+  it('offers the sample import package at the application root, as built', async () => {
+    const built = readFileSync(resolve(here, '../../web/dist/mau-import-noi-dung.zip'));
+    const served = await session.run<{ status: number; type: string; sha: string; size: number }>(`
+      const res = await fetch('/mau-import-noi-dung.zip');
+      const bytes = await res.arrayBuffer();
+      const sha = [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))]
+        .map((b) => b.toString(16).padStart(2, '0')).join('');
+      return { status: res.status, type: res.headers.get('content-type'), sha, size: bytes.byteLength };
+    `);
+    expect(served).toEqual({
+      status: 200,
+      type: 'application/zip',
+      sha: createHash('sha256').update(built).digest('hex'),
+      size: built.length,
+    });
   });
 });
