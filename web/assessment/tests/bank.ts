@@ -1,29 +1,30 @@
 // The question bank as the test editor reads it: the picker's list, one question's details,
 // the tags used by the picker's filter, and quick creation.
-import { request } from '../../core/api';
-import { servicePath } from '../../core/paths';
-import type { editorToInput, MediaType, Question } from '../model';
+import { call } from '../../core/api';
+import {
+  attachQuestionMedia,
+  createQuestion,
+  listQuestions,
+  listTags,
+  questionById,
+  type BankQuestion,
+  type Tag,
+} from '../../core/contract/questions';
+import type { editorToInput, MediaType } from '../model';
 
-export interface BankTag {
-  id: string;
-  name: string;
-  color?: string | null;
-}
+export type { BankQuestion, Tag as BankTag };
 
 export const fetchBank = (signal?: AbortSignal) =>
-  request<Question[]>('/questions?limit=100', { signal });
+  call(listQuestions, { query: { limit: 100 }, signal });
 
 export const fetchBankQuestion = (questionId: string, signal?: AbortSignal) =>
-  request<Question>(servicePath('/questions/{questionId}', { questionId }), { signal });
+  call(questionById, { params: { questionId }, signal });
 
 export const fetchBankTags = (signal?: AbortSignal) =>
-  request<BankTag[]>('/tags?limit=100', { signal });
+  call(listTags, { query: { limit: 100 }, signal });
 
 export const createBankQuestion = (input: ReturnType<typeof editorToInput>) =>
-  request<Question>('/questions', { method: 'POST', body: input });
+  call(createQuestion, { body: input });
 
-export const attachQuestionMedia = (questionId: string, mediaId: string, mediaType: MediaType) =>
-  request(servicePath('/questions/{questionId}/media', { questionId }), {
-    method: 'POST',
-    body: { mediaId, mediaType },
-  });
+export const attachMedia = (questionId: string, mediaId: string, mediaType: MediaType) =>
+  call(attachQuestionMedia, { params: { questionId }, body: { mediaId, mediaType } });
