@@ -221,8 +221,11 @@ function AttachDialog({
   );
 
   // A newer search aborts the running one (the query's signal); a failed search shows nothing.
+  // Each opening reads the library afresh: a copy kept from an earlier opening (or restored from
+  // the saved cache after a reload) would miss a file uploaded since.
   const results = useQuery({
     queryKey: ['media', 'question-attach', text.libraryType, term],
+    refetchOnMount: 'always',
     queryFn: ({ signal }) =>
       call(mediaList, {
         query: { type: text.libraryType, status: 'ready', search: term || undefined, limit: 100 },

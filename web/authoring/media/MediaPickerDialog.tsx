@@ -52,6 +52,9 @@ export function MediaPickerDialog({
         signal,
       }),
     enabled: open,
+    // Read afresh at each opening: a copy kept from an earlier one (or restored from the saved
+    // cache after a reload) would miss a file uploaded since.
+    staleTime: 0,
   });
   const ready = (list.data ?? []).filter((entry) => entry.status === 'ready');
 
