@@ -124,9 +124,9 @@ export const holdersTitle = ({ count, more }: { count: number; more: boolean }) 
   `${count}${more ? '+' : ''} học viên sẽ không vào học được`;
 
 /** A patched course keeps the tags it had when the answer leaves them out. */
-export function withKnownTags<T extends { tagIds?: string[] | null }>(
-  next: T,
+export function withKnownTags<T extends object>(
+  next: T & { tagIds?: string[] | null },
   previous: readonly string[] | undefined,
-): T & { tagIds: string[] } {
+): Omit<T, 'tagIds'> & { tagIds: string[] } {
   return { ...next, tagIds: next.tagIds ?? [...(previous ?? [])] };
 }
