@@ -12,6 +12,7 @@ import { Learner } from './learning/learner.js';
 import { registerAccountRoutes } from './routes/account.js';
 import { registerAnalyticsRoutes } from './routes/analytics.js';
 import { registerCatalogRoutes } from './routes/catalog.js';
+import { registerCourseRoutes } from './routes/courses.js';
 import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
 import {
@@ -126,6 +127,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
       registerTestRoutes(api, ctx, guards);
+      registerCourseRoutes(api, ctx, guards);
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
     },

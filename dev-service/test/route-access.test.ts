@@ -2,7 +2,7 @@
 // learner routes where a record belongs to one learner. Records live in Bách khoa; each call that
 // may succeed gets records of its own, so a delete in one cell never changes the next cell.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { examScheduleId, questionId } from '../src/exams/seed.js';
+import { examScheduleId, questionId, testId as examTestId } from '../src/exams/seed.js';
 import { ORG_IDS } from '../src/store/seed.js';
 import { courseId } from '../src/store/seed-learning.js';
 import { DEVICE, EMAILS, startService, type Service } from './harness.js';
@@ -138,6 +138,29 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     });
     if (failed.body.data?.status !== 'failed') throw new Error(JSON.stringify(failed.body));
     return { mediaId: created.id };
+  },
+  // A draft course of its own with one chapter, one lecture and two video items.
+  courseTree: async () => {
+    const courseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    await make('POST', '/chapters', { courseId, name: 'Chương 1' });
+    const chapterId = (await make('GET', `/courses/${courseId}/chapters`))[0].id;
+    const lectureId = (await make('POST', '/lectures', { chapterId, title: 'Bài 1' })).id;
+    const mediaId = [...svc.ctx.db.learning.media.values()].find(
+      (m) => m.orgId === ORG_IDS.bachKhoa && m.type === 'video',
+    )!.id;
+    for (let i = 0; i < 2; i++) {
+      await make('POST', `/lectures/${lectureId}/items`, { itemType: 'video', mediaId });
+    }
+    const items = await make('GET', `/lectures/${lectureId}/items`);
+    return {
+      courseId,
+      chapterId,
+      lectureId,
+      mediaId,
+      itemId: String(items[0].id),
+      otherItemId: String(items[1].id),
+      testId: examTestId(1),
+    };
   },
 };
 
@@ -429,6 +452,163 @@ const STAFF_ROUTES: StaffRoute[] = [
     ok: 200,
     body: (p) => ({ orderedIds: [p.questionId] }),
   },
+  // Courses, chapters, lectures and the items of a lecture.
+  { method: 'GET', path: '/courses', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/courses/{courseId}', fixture: 'courseTree', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/courses',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: unique('Khoá mới') }),
+  },
+  {
+    method: 'PATCH',
+    path: '/courses/{courseId}',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ description: 'Mô tả' }),
+  },
+  {
+    method: 'PATCH',
+    path: '/courses/{courseId}/status',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'published' }),
+  },
+  { method: 'DELETE', path: '/courses/{courseId}', fixture: 'courseTree', write: true, ok: 200 },
+  {
+    method: 'PUT',
+    path: '/courses/{courseId}/tags',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ tagIds: [] }),
+  },
+  {
+    method: 'GET',
+    path: '/courses/{courseId}/chapters',
+    fixture: 'courseTree',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/courses/{courseId}/chapters/order',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: (p) => ({ orderedIds: [p.chapterId] }),
+  },
+  { method: 'GET', path: '/chapters/{chapterId}', fixture: 'courseTree', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/chapters',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({ courseId: p.courseId, name: 'Chương 2' }),
+  },
+  {
+    method: 'PATCH',
+    path: '/chapters/{chapterId}',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ name: 'Chương đầu' }),
+  },
+  { method: 'DELETE', path: '/chapters/{chapterId}', fixture: 'courseTree', write: true, ok: 200 },
+  {
+    method: 'GET',
+    path: '/chapters/{chapterId}/lectures',
+    fixture: 'courseTree',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/chapters/{chapterId}/lectures/order',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: (p) => ({ orderedIds: [p.lectureId] }),
+  },
+  { method: 'GET', path: '/lectures', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/lectures/{lectureId}', fixture: 'courseTree', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/lectures',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({ chapterId: p.chapterId, title: 'Bài 2' }),
+  },
+  {
+    method: 'PATCH',
+    path: '/lectures/{lectureId}',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ title: 'Bài đầu' }),
+  },
+  {
+    method: 'PUT',
+    path: '/lectures/{lectureId}/tags',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ tagIds: [] }),
+  },
+  { method: 'DELETE', path: '/lectures/{lectureId}', fixture: 'courseTree', write: true, ok: 200 },
+  {
+    method: 'GET',
+    path: '/lectures/{lectureId}/items',
+    fixture: 'courseTree',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/lectures/{lectureId}/items',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({ itemType: 'video', mediaId: p.mediaId }),
+  },
+  {
+    method: 'POST',
+    path: '/lectures/{lectureId}/items?as=quiz',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({ itemType: 'quiz', quizId: p.testId }),
+  },
+  {
+    method: 'PATCH',
+    path: '/lectures/{lectureId}/items/{itemId}',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: () => ({ title: 'Phần mở đầu' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/lectures/{lectureId}/items/{itemId}',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/lectures/{lectureId}/items/order',
+    fixture: 'courseTree',
+    write: true,
+    ok: 200,
+    body: (p) => ({ orderedIds: [Number(p.otherItemId), Number(p.itemId)] }),
+  },
 ];
 
 /**
@@ -554,7 +734,7 @@ describe('staff routes', () => {
     },
   );
 
-  it.each(['/media', '/questions', '/question-groups', '/tags', '/tests'])(
+  it.each(['/media', '/questions', '/question-groups', '/tags', '/tests', '/courses', '/lectures'])(
     'GET %s lists only the caller’s organization',
     async (path) => {
       const mine = await svc.api('GET', `${path}?limit=100`, { token: tokens.owner! });

@@ -69,6 +69,10 @@ export interface Course {
   instructorId: string | null;
   unlock: CourseUnlockSettings;
   createdAt: number;
+  /** Last change by staff; absent: never changed since creation. */
+  updatedAt?: number;
+  /** Cover chosen by staff (an address as the upload answered it); absent: the CDN thumbnail. */
+  coverUrl?: string | null;
 }
 
 export interface Chapter {
@@ -80,6 +84,7 @@ export interface Chapter {
   priceVnd: number | null;
   /** Override of whether the chapter's first lecture opens without the previous chapter. */
   startOpen: boolean | null;
+  tagIds?: string[];
 }
 
 export interface Lecture {
@@ -91,6 +96,8 @@ export interface Lecture {
   position: number;
   priceVnd: number | null;
   gate: LectureGate | null;
+  tagIds?: string[];
+  updatedAt?: number;
 }
 
 export type ItemType = 'video' | 'document' | 'quiz';
