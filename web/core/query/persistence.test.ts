@@ -207,6 +207,23 @@ describe('restoring the cache', () => {
     expect(data.has(CACHE_KEY)).toBe(restored);
   });
 
+  it('shows a restored copy at once but reads it again when a screen asks', async () => {
+    const { storage } = memoryStorage({ [CACHE_KEY]: copy({}) });
+    const client = createQueryClient();
+    await persistQueryClientRestore({
+      queryClient: asPersistClient(client),
+      ...cachePersistOptions(createCachePersister(storage)),
+    });
+    expect(client.getQueryData(['courses'])).toEqual(['c1']);
+    // Written a moment ago, well within the fresh time, and still read again.
+    const queryFn = vi.fn(async () => ['c1', 'c2']);
+    await expect(client.fetchQuery({ queryKey: ['courses'], queryFn })).resolves.toEqual([
+      'c1',
+      'c2',
+    ]);
+    expect(queryFn).toHaveBeenCalledTimes(1);
+  });
+
   it('never brings back mutations or credential-bearing entries from a stored copy', async () => {
     const text = JSON.stringify({
       ...JSON.parse(copy({})),

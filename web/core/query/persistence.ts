@@ -113,11 +113,15 @@ export function deserializeClient(text: string, fits: RestoreCheck = () => true)
     ...(parsed as PersistedClient),
     clientState: { ...parsed.clientState, mutations: [] },
   });
-  const queries = client.clientState.queries.filter((q: DehydratedQuery) => {
-    if (fits(q.queryKey, q.state.data)) return true;
-    console.warn('persisted query dropped: its data does not fit the declared shape', q.queryKey);
-    return false;
-  });
+  const queries = client.clientState.queries
+    .filter((q: DehydratedQuery) => {
+      if (fits(q.queryKey, q.state.data)) return true;
+      console.warn('persisted query dropped: its data does not fit the declared shape', q.queryKey);
+      return false;
+    })
+    // A copy is shown at once but is never taken for fresh: the copy is written at most once a
+    // second, so a change made just before the page went away may be missing from it.
+    .map((q: DehydratedQuery) => ({ ...q, state: { ...q.state, isInvalidated: true } }));
   return { ...client, clientState: { ...client.clientState, queries } };
 }
 
