@@ -22,6 +22,7 @@ import {
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerExamRoutes } from './routes/exams.js';
 import { registerTestRoutes } from './routes/tests.js';
+import { registerUnlockRoutes } from './routes/unlock.js';
 import { registerQuestionRoutes } from './routes/questions.js';
 import { ExamEngine } from './exams/engine.js';
 import { seedExams } from './exams/seed.js';
@@ -127,7 +128,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
       registerTestRoutes(api, ctx, guards);
-      registerCourseRoutes(api, ctx, guards);
+      registerUnlockRoutes(api, ctx, guards, registerCourseRoutes(api, ctx, guards));
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
     },

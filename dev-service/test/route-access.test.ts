@@ -162,6 +162,23 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
       testId: examTestId(1),
     };
   },
+  // The same tree, named as the unlock-rule paths name their one record.
+  courseRules: async () => {
+    const tree = await FIXTURES.courseTree!();
+    return { ...tree, id: tree.courseId! };
+  },
+  chapterRules: async () => {
+    const tree = await FIXTURES.courseTree!();
+    return { ...tree, id: tree.chapterId! };
+  },
+  lectureRules: async () => {
+    const tree = await FIXTURES.courseTree!();
+    return { ...tree, id: tree.lectureId! };
+  },
+  itemRules: async () => {
+    const tree = await FIXTURES.courseTree!();
+    return { ...tree, id: tree.itemId! };
+  },
 };
 
 interface StaffRoute {
@@ -180,6 +197,18 @@ const fill = (path: string, p: Params) =>
     if (!(name in p)) throw new Error(`no ${name} for ${path}`);
     return p[name]!;
   });
+
+const UNLOCK_SETTINGS = {
+  progressionMode: 'sequential',
+  chapterMode: 'independent',
+  itemProgression: 'free',
+  requireCompletion: false,
+  completionVideoPct: 90,
+  documentRule: 'last_page',
+  quizMinScore: 8,
+  scorePolicy: 'last',
+  onAttemptsExhausted: 'open_next',
+};
 
 const newQuestion = () => ({
   type: 'true_false',
@@ -608,6 +637,68 @@ const STAFF_ROUTES: StaffRoute[] = [
     write: true,
     ok: 200,
     body: (p) => ({ orderedIds: [Number(p.otherItemId), Number(p.itemId)] }),
+  },
+  // Unlock rules.
+  {
+    method: 'GET',
+    path: '/courses/{id}/unlock-settings',
+    fixture: 'courseRules',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/courses/{id}/unlock-settings/preview',
+    fixture: 'courseRules',
+    write: true,
+    ok: 200,
+    body: () => UNLOCK_SETTINGS,
+  },
+  {
+    method: 'PUT',
+    path: '/courses/{id}/unlock-settings',
+    fixture: 'courseRules',
+    write: true,
+    ok: 200,
+    body: () => UNLOCK_SETTINGS,
+  },
+  {
+    method: 'PUT',
+    path: '/chapters/{id}/gate',
+    fixture: 'chapterRules',
+    write: true,
+    ok: 200,
+    body: () => ({ startOpen: true }),
+  },
+  { method: 'DELETE', path: '/chapters/{id}/gate', fixture: 'chapterRules', write: true, ok: 200 },
+  {
+    method: 'PUT',
+    path: '/lectures/{id}/gate',
+    fixture: 'lectureRules',
+    write: true,
+    ok: 200,
+    body: () => ({
+      gateOff: true,
+      requireCompletion: null,
+      itemProgression: null,
+      onAttemptsExhausted: null,
+    }),
+  },
+  { method: 'DELETE', path: '/lectures/{id}/gate', fixture: 'lectureRules', write: true, ok: 200 },
+  {
+    method: 'GET',
+    path: '/lectures/{id}/unlock-rules',
+    fixture: 'lectureRules',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'PUT',
+    path: '/lecture-items/{id}/rules',
+    fixture: 'itemRules',
+    write: true,
+    ok: 200,
+    body: () => ({ isRequired: false, videoPct: 90, documentRule: null, minScore: null }),
   },
 ];
 

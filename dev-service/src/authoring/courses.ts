@@ -115,6 +115,18 @@ export class CourseAuthoring {
     return found;
   }
 
+  /** An item by its own id, within the caller's organization. */
+  itemById(orgId: string, rawId: string): LectureItem {
+    const id = Number(rawId);
+    const found = Number.isInteger(id) ? this.store.items.get(id) : undefined;
+    const lecture = found && this.store.lectures.get(found.lectureId);
+    const course = lecture && this.store.courses.get(lecture.courseId);
+    if (!found || !course || course.orgId !== orgId || course.deletedAt !== null) {
+      throw notFound(AUTHORING_MESSAGES.itemNotFound);
+    }
+    return found;
+  }
+
   private courseOf(record: { courseId: string }): Course {
     return this.store.courses.get(record.courseId)!;
   }
