@@ -109,6 +109,19 @@ describe('courses', () => {
     expect((await ok('GET', `/courses/${id}`)).tagIds).toEqual([tag.id]);
   });
 
+  it('shows learners the cover staff chose, and the seeded one again once it is removed', async () => {
+    const learner = (await svc.signIn(EMAILS.learner)).accessToken;
+    const seen = async () =>
+      (await svc.api('GET', `/catalog/courses/${courseId(1)}`, { token: learner })).body.data
+        .thumbnailUrl;
+    const seeded = await seen();
+    await ok('PATCH', `/courses/${courseId(1)}`, { thumbnailUrl: '/files/bia-moi.png' });
+    expect(await seen()).toBe('/files/bia-moi.png');
+    expect((await ok('GET', `/courses/${courseId(1)}`)).thumbnailUrl).toBe('/files/bia-moi.png');
+    await ok('PATCH', `/courses/${courseId(1)}`, { thumbnailUrl: null });
+    expect([seeded, await seen()]).toEqual([expect.stringMatching(/^https:/), null]);
+  });
+
   it('keeps another organization’s course out of reach', async () => {
     const reply = await call('GET', `/courses/${courseId(1)}`, undefined, foreign);
     expect(reply.status).toBe(404);

@@ -5,7 +5,7 @@
 import { iso } from '../clock.js';
 import type { ServiceContext } from '../context.js';
 import { badRequest, notFound, unprocessable } from '../http/errors.js';
-import { mediaAddress, type MediaAddress } from '../learning/views.js';
+import { courseCover, mediaAddress, type MediaAddress } from '../learning/views.js';
 import { libraryOf } from '../media-library/library.js';
 import { newId } from '../security/tokens.js';
 import {
@@ -148,8 +148,7 @@ export class CourseAuthoring {
       name: course.title,
       description: course.description === '' ? null : course.description,
       status: course.status,
-      thumbnailUrl:
-        course.coverUrl !== undefined ? course.coverUrl : this.media(course.thumbnailPath),
+      thumbnailUrl: courseCover(course, this.media),
       tagIds: [...course.tagIds],
       createdAt: iso(course.createdAt),
       updatedAt: iso(course.updatedAt ?? course.createdAt),

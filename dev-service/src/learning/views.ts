@@ -23,6 +23,11 @@ export function mediaAddress(cdnHost: string): MediaAddress {
   return address as MediaAddress;
 }
 
+/** A cover staff chose wins over the seeded CDN thumbnail; learners and staff see the same one. */
+export function courseCover(course: Course, media: MediaAddress): string | null {
+  return course.coverUrl !== undefined ? course.coverUrl : media(course.thumbnailPath);
+}
+
 function instructorOf(db: Database, course: Course) {
   const user = course.instructorId ? db.users.get(course.instructorId) : undefined;
   if (!user) return null;
@@ -40,7 +45,7 @@ export function catalogCourse(db: Database, course: Course, media: MediaAddress)
     id: course.id,
     title: course.title,
     description: course.description,
-    thumbnailUrl: media(course.thumbnailPath),
+    thumbnailUrl: courseCover(course, media),
     priceVnd: course.priceVnd,
     chapterCount: learning.chaptersOf(course.id).length,
     lectureCount: learning.courseLectures(course.id).length,
@@ -113,7 +118,7 @@ export function enrollmentView(db: Database, enrollment: Enrollment, media: Medi
     status: enrollment.status,
     termStart: enrollment.termStart,
     termEnd: enrollment.termEnd,
-    courseThumbnailUrl: course ? media(course.thumbnailPath) : null,
+    courseThumbnailUrl: course ? courseCover(course, media) : null,
     // Null tells the learner the course is gone, not merely closed.
     courseStatus: gone ? null : course.status,
     createdAt: iso(enrollment.createdAt),
@@ -148,7 +153,7 @@ export function curriculumView(
       id: course.id,
       name: course.title,
       description: course.description,
-      thumbnailUrl: media(course.thumbnailPath),
+      thumbnailUrl: courseCover(course, media),
       termStart: enrollment.termStart,
       termEnd: enrollment.termEnd,
       progress: evaluation.progress,
