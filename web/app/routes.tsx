@@ -24,6 +24,7 @@ import { HomePage } from './HomePage';
 import { layoutSlots } from './layoutSlots';
 import {
   AccountScreen,
+  CourseListPage,
   CreateTestPage,
   DesignSystemPage,
   ForgotPasswordScreen,
@@ -114,9 +115,9 @@ export const appRoutes: RouteObject[] = [
               {
                 element: <RequireRole roles={STAFF} />,
                 children: [
+                  { path: 'admin/courses', element: <CourseListPage /> },
                   ...later(
                     'Khoá học',
-                    'admin/courses',
                     'admin/courses/:id',
                     'admin/courses/:id/content',
                     'admin/courses/:id/students',
@@ -150,15 +151,8 @@ export const appRoutes: RouteObject[] = [
                     ],
                   },
                   ...bankRoutes,
-                  ...later(
-                    'Nhóm câu hỏi',
-                    'admin/question-groups',
-                    'admin/question-groups/new',
-                    'admin/question-groups/:id',
-                  ),
                   { path: 'admin/tests/new', element: <CreateTestPage /> },
                   { path: 'admin/tests/:id', element: <TestEditorPage /> },
-                  ...later('Thẻ nội dung', 'admin/tags'),
                   ...later(
                     'Lịch thi',
                     'admin/exam-schedules/new',

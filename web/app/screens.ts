@@ -28,3 +28,6 @@ const mediaLibrary = () => import('../authoring/media/MediaLibraryPage');
 export const MediaLibraryPage = lazy(() =>
   mediaLibrary().then((m) => ({ default: m.MediaLibraryPage })),
 );
+
+const courses = () => import('../authoring/courses');
+export const CourseListPage = lazy(() => courses().then((m) => ({ default: m.CourseListPage })));

@@ -1,0 +1,113 @@
+import { useState } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { call, errorMessage } from '../../core/api';
+import { createCourse } from '../../core/contract/courses';
+import { FormField } from '../../core/kit';
+import {
+  Alert,
+  AlertDescription,
+  Button,
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+  Input,
+  Textarea,
+  toast,
+} from '../../core/ui';
+import { invalidateCourses } from './api';
+import { createCourseBody, validateDetails } from './rules';
+
+export function CreateCourseDialog({
+  open,
+  onOpenChange,
+}: {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+}) {
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent>
+        {/* Mounted only while open, so every opening starts from an empty form. */}
+        {open && <CreateCourseForm onDone={() => onOpenChange(false)} />}
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+function CreateCourseForm({ onDone }: { onDone: () => void }) {
+  const client = useQueryClient();
+  const [name, setName] = useState('');
+  const [description, setDescription] = useState('');
+  const [touched, setTouched] = useState(false);
+  const [submitting, setSubmitting] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const errors = validateDetails({ name, description });
+
+  const submit = async () => {
+    setTouched(true);
+    if (errors.name || errors.description || submitting) return;
+    setSubmitting(true);
+    setFailure(null);
+    try {
+      await call(createCourse, {
+        body: createCourseBody({ name, description, cover: '', tagIds: [] }),
+      });
+      toast.success('Đã tạo khoá học.');
+      void invalidateCourses(client);
+      onDone();
+    } catch (error) {
+      setFailure(errorMessage(error, 'Tạo khoá học thất bại.'));
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <form
+      className="flex flex-col gap-4"
+      noValidate
+      onSubmit={(event) => {
+        event.preventDefault();
+        void submit();
+      }}
+    >
+      <DialogHeader>
+        <DialogTitle>Tạo khoá học</DialogTitle>
+        <DialogDescription>
+          Tạo khoá học trước, rồi thêm chương và bài giảng trong trang soạn khoá học.
+        </DialogDescription>
+      </DialogHeader>
+      {failure && (
+        <Alert variant="destructive">
+          <AlertDescription>{failure}</AlertDescription>
+        </Alert>
+      )}
+      <FormField label="Tên khoá học" required error={touched ? errors.name : undefined}>
+        <Input
+          autoFocus
+          value={name}
+          onChange={(event) => setName(event.target.value)}
+          onBlur={() => setTouched(true)}
+        />
+      </FormField>
+      <FormField label="Mô tả" error={errors.description}>
+        <Textarea
+          rows={4}
+          value={description}
+          onChange={(event) => setDescription(event.target.value)}
+        />
+      </FormField>
+      <DialogFooter>
+        <Button type="button" variant="outline" disabled={submitting} onClick={onDone}>
+          Huỷ
+        </Button>
+        <Button type="submit" disabled={name.trim() === '' || submitting} loading={submitting}>
+          Tạo khoá học
+        </Button>
+      </DialogFooter>
+    </form>
+  );
+}

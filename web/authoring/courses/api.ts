@@ -1,0 +1,41 @@
+// Calls and cache keys of the course screens. Lists sit under `courses`, so one invalidation
+// refreshes every list after any course change.
+import { z } from 'zod';
+import type { QueryClient } from '@tanstack/react-query';
+import { endpoint } from '../../core/contract/endpoint';
+import type { Course, CourseStatus } from '../../core/contract/courses';
+import { HOLDERS_LIMIT } from './rules';
+
+export const courseKeys = {
+  all: ['courses'] as const,
+  list: (filters: { status?: CourseStatus; search?: string }) => ['courses', filters] as const,
+  one: (courseId: string) => ['course', courseId] as const,
+  chapters: (courseId: string) => ['chapters', courseId] as const,
+};
+
+export function invalidateCourses(client: QueryClient): Promise<void> {
+  return client.invalidateQueries({ queryKey: courseKeys.all });
+}
+
+/** Stores a changed course, keeping the tags it had when the answer leaves them out. */
+export function storeCourse(client: QueryClient, course: Course): void {
+  const previous = client.getQueryData<Course>(courseKeys.one(course.id));
+  client.setQueryData<Course>(courseKeys.one(course.id), {
+    ...course,
+    tagIds: course.tagIds ?? previous?.tagIds ?? [],
+  });
+}
+
+/** The organization's enrollment list, read here only to count who holds a course right now. */
+export const activeCourseEnrollments = endpoint({
+  method: 'GET',
+  path: '/enrollments',
+  query: z.object({
+    courseId: z.string(),
+    status: z.literal('active'),
+    limit: z.number().int().max(HOLDERS_LIMIT),
+  }),
+  response: z.array(
+    z.object({ studentId: z.string(), termEnd: z.string().nullish() }).passthrough(),
+  ),
+});

@@ -1,0 +1,2 @@
+// Staff course screens; loaded as their own chunk when a course route is first opened.
+export { CourseListPage } from './CourseListPage';
