@@ -8,3 +8,7 @@ export const QuestionListPage = lazy(() => bank().then((m) => ({ default: m.Ques
 export const QuestionEditorPage = lazy(() =>
   bank().then((m) => ({ default: m.QuestionEditorPage })),
 );
+export const GroupListPage = lazy(() => bank().then((m) => ({ default: m.GroupListPage })));
+export const GroupCreatePage = lazy(() => bank().then((m) => ({ default: m.GroupCreatePage })));
+export const GroupDetailPage = lazy(() => bank().then((m) => ({ default: m.GroupDetailPage })));
+export const TagsPage = lazy(() => bank().then((m) => ({ default: m.TagsPage })));

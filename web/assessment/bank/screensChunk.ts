@@ -2,3 +2,6 @@
 export { AssessmentHub } from './AssessmentHub';
 export { QuestionListPage } from './QuestionListPage';
 export { QuestionEditorPage } from './QuestionEditorPage';
+export { GroupListPage } from './GroupListPage';
+export { GroupCreatePage, GroupDetailPage } from './GroupPages';
+export { TagsPage } from './TagsPage';
