@@ -24,6 +24,7 @@ import { HomePage } from './HomePage';
 import { layoutSlots } from './layoutSlots';
 import {
   AccountScreen,
+  CourseEditorPage,
   CourseListPage,
   CreateTestPage,
   DesignSystemPage,
@@ -116,12 +117,12 @@ export const appRoutes: RouteObject[] = [
                 element: <RequireRole roles={STAFF} />,
                 children: [
                   { path: 'admin/courses', element: <CourseListPage /> },
+                  ...['', '/content', '/students', '/unlock'].map((tab) => ({
+                    path: `admin/courses/:id${tab}`,
+                    element: <CourseEditorPage />,
+                  })),
                   ...later(
                     'Khoá học',
-                    'admin/courses/:id',
-                    'admin/courses/:id/content',
-                    'admin/courses/:id/students',
-                    'admin/courses/:id/unlock',
                     'admin/courses/:id/students/:studentId',
                     'admin/courses/:id/preview',
                   ),

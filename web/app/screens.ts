@@ -31,3 +31,6 @@ export const MediaLibraryPage = lazy(() =>
 
 const courses = () => import('../authoring/courses');
 export const CourseListPage = lazy(() => courses().then((m) => ({ default: m.CourseListPage })));
+export const CourseEditorPage = lazy(() =>
+  courses().then((m) => ({ default: m.CourseEditorPage })),
+);
