@@ -201,4 +201,61 @@ describe('question bank', () => {
     expect(forced.status).toBe(403);
     expect(forced.body.message).toBe('Edit permission required');
   }, 240_000);
+  test('a teacher makes a coloured tag and a question group with one question in it', async () => {
+    // A suffix per run: tag slugs are unique, and a retried run must not collide with itself.
+    const run = Date.now().toString(36);
+    const teacher = await sessionIn('vo.lan@lumora.vn', BACH_KHOA);
+    const page = await openAs(teacher, '/admin/tags');
+    await page.getByRole('heading', { name: 'Thẻ nội dung' }).waitFor();
+    await page.getByRole('button', { name: 'Tạo thẻ', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Tạo thẻ mới' });
+    await dialog.getByRole('textbox', { name: 'Tên thẻ' }).fill(`Mạch đồng bộ ${run}`);
+    expect(await dialog.getByRole('textbox', { name: 'Slug' }).inputValue()).toBe(
+      `mach-dong-bo-${run}`,
+    );
+    await dialog.getByRole('button', { name: 'Thêm màu' }).click();
+    await dialog.getByRole('button', { name: 'Ngọc lục bảo 3', exact: true }).click();
+    // A chip writes its name in the tag's own colour over a tint of it, whatever colour the
+    // author chose, so a light colour (a yellow, say) cannot meet the contrast rule there.
+    await expectAxeClean(page, ['[data-tag-chip]']);
+    await dialog.getByRole('button', { name: 'Tạo thẻ', exact: true }).click();
+    await toast(page, 'Đã tạo thẻ.');
+    await dialog.waitFor({ state: 'detached' });
+    await page
+      .getByRole('row')
+      .filter({ hasText: `mach-dong-bo-${run}` })
+      .waitFor();
+    const tags = await api<{ data: { slug: string; color: string | null }[] }>(
+      teacher,
+      'GET',
+      `/tags?name=${encodeURIComponent(run)}`,
+    );
+    expect(tags.body.data.map((t) => [t.slug, t.color])).toEqual([
+      [`mach-dong-bo-${run}`, '#047857'],
+    ]);
+
+    await page.goto(`${pageOrigin}/admin/question-groups/new`);
+    await page.getByRole('heading', { name: 'Tạo nhóm câu hỏi' }).waitFor();
+    await page.getByRole('textbox', { name: 'Tên nhóm' }).fill(`Ôn tập cuối kỳ ${run}`);
+    await page.getByRole('button', { name: 'Tạo nhóm', exact: true }).click();
+    await toast(page, 'Đã tạo nhóm câu hỏi.');
+    await page.waitForURL(/\/admin\/question-groups\/[0-9a-f-]{36}$/);
+    const groupId = page.url().split('/').pop()!;
+    await page.getByText('Câu hỏi trong nhóm (0)').waitFor();
+    await page.getByRole('button', { name: 'Thêm câu hỏi' }).click();
+    const picker = page.getByRole('dialog', { name: 'Thêm câu hỏi vào nhóm' });
+    await picker
+      .getByRole('button', { name: /^Thêm / })
+      .first()
+      .click();
+    await toast(page, 'Đã thêm câu hỏi vào nhóm.');
+    await page.getByText('Câu hỏi trong nhóm (1)').waitFor();
+    await expectAxeClean(page);
+    const members = await api<{ data: unknown[] }>(
+      teacher,
+      'GET',
+      `/question-groups/${groupId}/questions`,
+    );
+    expect(members.body.data).toHaveLength(1);
+  }, 120_000);
 });

@@ -26,6 +26,7 @@ export function TagChip({ tag }: { tag: Pick<Tag, 'name' | 'color'> }) {
   return (
     <Badge
       variant="secondary"
+      data-tag-chip=""
       style={
         colors
           ? { backgroundColor: colors.background, borderColor: colors.border, color: colors.text }
