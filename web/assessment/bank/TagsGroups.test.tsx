@@ -10,7 +10,7 @@ import { TooltipProvider } from '../../core/ui';
 import { API, server } from '../../test/server';
 import { org, session, user } from '../../test/fixtures';
 import { GroupListPage } from './GroupListPage';
-import { GroupCreatePage } from './GroupPages';
+import { GroupCreatePage, GroupDetailPage } from './GroupPages';
 import { TagsPage } from './TagsPage';
 
 type TagRow = { id: string; name: string; slug: string; color: string | null };
@@ -28,7 +28,11 @@ function renderAt(path: string, permission: 'edit' | 'view' = 'edit') {
             <Route path="/admin/tags" element={<TagsPage />} />
             <Route path="/admin/question-groups" element={<GroupListPage />} />
             <Route path="/admin/question-groups/new" element={<GroupCreatePage />} />
-            <Route path="/admin/question-groups/:id" element={<p>trang nhóm</p>} />
+            <Route
+              path="/admin/question-groups/:id"
+              element={path.endsWith('/g1') ? <GroupDetailPage /> : <p>trang nhóm</p>}
+            />
+            <Route path="/admin/questions/:id" element={<p>trang câu hỏi</p>} />
           </Routes>
         </MemoryRouter>
         <Toaster />
@@ -242,5 +246,63 @@ describe('question groups', () => {
     await userEvent.click(within(confirm).getByRole('button', { name: 'Xoá nhóm' }));
     expect(await screen.findByText('Đã xoá nhóm câu hỏi.')).toBeInTheDocument();
     expect(rows.map((r) => r.id)).toEqual(['g2']);
+  });
+
+  it('adds bank questions from the dialog until none is left, and removes one after confirmation', async () => {
+    const question = (id: string, content: string) => ({
+      id,
+      type: 'single_choice',
+      content,
+      difficulty: 2,
+      status: 'published',
+    });
+    const members = [{ id: 'm1', questionId: 'q1' }];
+    server.use(
+      http.get(`${API}/question-groups/g1`, () =>
+        HttpResponse.json({ data: { id: 'g1', name: 'Cuối kỳ', description: null } }),
+      ),
+      http.get(`${API}/question-groups/g1/questions`, () => HttpResponse.json({ data: members })),
+      http.get(`${API}/questions`, () =>
+        HttpResponse.json({
+          data: [question('q1', 'Cổng AND là gì?'), question('q2', 'Flip-flop D là gì?')],
+        }),
+      ),
+      http.post(`${API}/question-groups/g1/questions`, async ({ request }) => {
+        const { questionId } = (await request.json()) as { questionId: string };
+        members.push({ id: `m${members.length + 1}`, questionId });
+        return HttpResponse.json({ data: members.at(-1) });
+      }),
+      http.delete(`${API}/question-groups/g1/questions/:questionId`, ({ params }) => {
+        members.splice(
+          members.findIndex((m) => m.questionId === params.questionId),
+          1,
+        );
+        return HttpResponse.json({ data: null });
+      }),
+    );
+    renderAt('/admin/question-groups/g1');
+    expect(await screen.findByText('Câu hỏi trong nhóm (1)')).toBeInTheDocument();
+    expect(screen.getByText('Nhóm câu hỏi dùng chung.')).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole('button', { name: 'Thêm câu hỏi' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Thêm câu hỏi vào nhóm' });
+    // Only the question outside the group is offered.
+    expect(within(dialog).queryByText('Cổng AND là gì?')).not.toBeInTheDocument();
+    await userEvent.click(within(dialog).getByRole('button', { name: /^Thêm Flip-flop/ }));
+    expect(
+      await within(dialog).findByText('Mọi câu hỏi đều đã nằm trong nhóm.'),
+    ).toBeInTheDocument();
+    expect(await screen.findByText('Câu hỏi trong nhóm (2)')).toBeInTheDocument();
+    await userEvent.keyboard('{Escape}');
+
+    const row = (await screen.findByText('Cổng AND là gì?', { selector: 'td *' })).closest(
+      'tr',
+    ) as HTMLElement;
+    await userEvent.click(within(row).getByRole('button', { name: 'Gỡ khỏi nhóm' }));
+    const confirm = await screen.findByRole('alertdialog');
+    expect(confirm).toHaveTextContent('Câu hỏi “Cổng AND là gì?” sẽ được gỡ khỏi nhóm.');
+    await userEvent.click(within(confirm).getByRole('button', { name: 'Gỡ khỏi nhóm' }));
+    expect(await screen.findByText('Câu hỏi trong nhóm (1)')).toBeInTheDocument();
+    expect(members.map((m) => m.questionId)).toEqual(['q2']);
   });
 });
