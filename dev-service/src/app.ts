@@ -13,6 +13,7 @@ import { registerAccountRoutes } from './routes/account.js';
 import { registerAnalyticsRoutes } from './routes/analytics.js';
 import { registerCatalogRoutes } from './routes/catalog.js';
 import { registerCourseRoutes } from './routes/courses.js';
+import { registerCourseStudentRoutes } from './routes/course-students.js';
 import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
 import {
@@ -128,7 +129,9 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
       registerTestRoutes(api, ctx, guards);
-      registerUnlockRoutes(api, ctx, guards, registerCourseRoutes(api, ctx, guards));
+      const authoring = registerCourseRoutes(api, ctx, guards);
+      registerUnlockRoutes(api, ctx, guards, authoring);
+      registerCourseStudentRoutes(api, ctx, guards, authoring);
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
     },

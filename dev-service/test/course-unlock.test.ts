@@ -224,3 +224,74 @@ describe('gates and item rules', () => {
     expect([reply.status, reply.body.message]).toEqual([400, message]);
   });
 });
+
+describe('helping one learner past the locks', () => {
+  const locks = async () =>
+    ok(
+      'GET',
+      `/courses/${VERILOG}/lock-students/${svc.ctx.db.findUserByEmail(EMAILS.learner)!.id}`,
+    );
+  const learnerSees = async (lectureId: string) => {
+    const page = await svc.api('GET', `/me/courses/${VERILOG}`, { token: learners[0]! });
+    const lectures = (page.body.data.chapters as Json[]).flatMap((c) => c.lectures as Json[]);
+    return lectures.find((l) => l.id === lectureId);
+  };
+
+  it('opens a closed lecture with a reason, for the learner too, until it is undone', async () => {
+    const state = await locks();
+    const closed = (state.lectures as Json[]).find((l) => !l.open);
+    expect(closed.reason).not.toBeNull();
+    expect((await learnerSees(closed.id)).locked).toBe(true);
+
+    const path = `/enrollments/${state.enrollmentId}/lecture-unlocks`;
+    expect((await call('POST', path, { lectureId: closed.id, reason: '  ' })).status).toBe(400);
+    await ok('POST', path, { lectureId: closed.id, reason: 'Đã kiểm tra trực tiếp trên lớp' });
+    const opened = ((await locks()).lectures as Json[]).find((l) => l.id === closed.id);
+    expect(opened).toMatchObject({ open: true, via: 'manual', reason: null });
+    expect((await learnerSees(closed.id)).locked).toBe(false);
+
+    await ok('DELETE', `${path}/${closed.id}`);
+    expect(((await locks()).lectures as Json[]).find((l) => l.id === closed.id).open).toBe(false);
+    expect((await learnerSees(closed.id)).locked).toBe(true);
+    expect((await call('DELETE', `${path}/${closed.id}`)).body.message).toBe(
+      'Lecture unlock not found',
+    );
+  });
+
+  it('counts an item as done by the teacher, and undoes it', async () => {
+    const state = await locks();
+    const item = (state.lectures as Json[]).flatMap((l) => l.items as Json[]).find((i) => !i.done);
+    const path = `/enrollments/${state.enrollmentId}/item-overrides`;
+    await ok('POST', path, { lectureItemId: item.id, reason: 'Đã làm bài trên giấy' });
+    const find = async () =>
+      ((await locks()).lectures as Json[])
+        .flatMap((l) => l.items as Json[])
+        .find((i) => i.id === item.id);
+    const marked = await find();
+    expect(marked).toMatchObject({ done: true, state: 'done_by_teacher' });
+    expect(marked.requirements).toContainEqual({ kind: 'teacher', met: true });
+    await ok('DELETE', `${path}/${item.id}`);
+    expect(await find()).toMatchObject({ done: false });
+  });
+
+  it.each([
+    {
+      case: 'an unknown grant',
+      call: () =>
+        call('POST', '/enrollments/khong-co/lecture-unlocks', { lectureId: 'x', reason: 'Lý do' }),
+      message: 'Enrollment not found',
+    },
+    {
+      case: 'someone the course is not open to',
+      call: () =>
+        call(
+          'GET',
+          `/courses/${VERILOG}/lock-students/${svc.ctx.db.findUserByEmail(EMAILS.owner)!.id}`,
+        ),
+      message: 'Student not found',
+    },
+  ])('answers $case as not found', async ({ call, message }) => {
+    const reply = await call();
+    expect([reply.status, reply.body.message]).toEqual([404, message]);
+  });
+});

@@ -179,6 +179,23 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     const tree = await FIXTURES.courseTree!();
     return { ...tree, id: tree.itemId! };
   },
+  // hocvien.an's grant on the Verilog course, with its last lecture opened and first item marked.
+  learnerHelp: async () => {
+    const { learning } = svc.ctx.db;
+    const studentId = svc.ctx.db.findUserByEmail(EMAILS.learner)!.id;
+    const enrollment = learning.enrollments.find(
+      (e) => e.userId === studentId && e.courseId === courseId(1) && e.resourceType === 'course',
+    )!;
+    const lectureId = learning.courseLectures(courseId(1)).at(-1)!.id;
+    const itemId = String(learning.itemsOf(lectureId)[0]!.id);
+    const reason = 'Đã kiểm tra trên lớp';
+    await make('POST', `/enrollments/${enrollment.id}/lecture-unlocks`, { lectureId, reason });
+    await make('POST', `/enrollments/${enrollment.id}/item-overrides`, {
+      lectureItemId: Number(itemId),
+      reason,
+    });
+    return { courseId: courseId(1), studentId, enrollmentId: enrollment.id, lectureId, itemId };
+  },
 };
 
 interface StaffRoute {
@@ -699,6 +716,44 @@ const STAFF_ROUTES: StaffRoute[] = [
     write: true,
     ok: 200,
     body: () => ({ isRequired: false, videoPct: 90, documentRule: null, minScore: null }),
+  },
+  // One learner's locks and a teacher's help past them.
+  {
+    method: 'GET',
+    path: '/courses/{courseId}/lock-students/{studentId}',
+    fixture: 'learnerHelp',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/enrollments/{enrollmentId}/lecture-unlocks',
+    fixture: 'learnerHelp',
+    write: true,
+    ok: 201,
+    body: (p) => ({ lectureId: p.lectureId, reason: 'Học bù' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/enrollments/{enrollmentId}/lecture-unlocks/{lectureId}',
+    fixture: 'learnerHelp',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/enrollments/{enrollmentId}/item-overrides',
+    fixture: 'learnerHelp',
+    write: true,
+    ok: 201,
+    body: (p) => ({ lectureItemId: Number(p.itemId), reason: 'Học bù' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/enrollments/{enrollmentId}/item-overrides/{itemId}',
+    fixture: 'learnerHelp',
+    write: true,
+    ok: 200,
   },
 ];
 

@@ -25,6 +25,9 @@ export type LockReason =
       requirement: Requirement | null;
     };
 
+export type OpenVia =
+  'chapter_start' | 'first' | 'free' | 'gate' | 'manual' | 'outside_grant' | 'started';
+
 export type ItemState = 'done' | 'done_by_teacher' | 'exhausted' | 'open' | 'locked';
 
 export interface ItemStatus {
@@ -46,6 +49,8 @@ export interface LectureStatus {
   chapter: Chapter;
   accessible: boolean;
   unlocked: boolean;
+  /** Why it is open; null while closed. */
+  via: OpenVia | null;
   reason: LockReason | null;
   items: ItemStatus[];
   /** Every required item is done. */
@@ -98,6 +103,26 @@ export function quizScore(
 }
 
 function requirementsOf(
+  store: LearningStore,
+  settings: CourseUnlockSettings,
+  userId: string,
+  item: LectureItem,
+): Pick<ItemStatus, 'requirements' | 'done' | 'attempts' | 'exhausted'> & {
+  byTeacher: boolean;
+} {
+  const evaluated = ruleRequirements(store, settings, userId, item);
+  if (evaluated.byTeacher || !store.itemOverrideOf(userId, item.id)) return evaluated;
+  // A teacher counted it as done: it counts for progress and for the rules alike.
+  return {
+    ...evaluated,
+    requirements: [...evaluated.requirements, { kind: 'teacher', met: true }],
+    done: true,
+    exhausted: false,
+    byTeacher: true,
+  };
+}
+
+function ruleRequirements(
   store: LearningStore,
   settings: CourseUnlockSettings,
   userId: string,
@@ -210,24 +235,27 @@ export function evaluateCourse(
         access.chapterIds.has(chapter.id) ||
         access.lectureIds.has(lecture.id);
 
-      let unlocked = false;
+      let via: OpenVia | null = null;
       let reason: LockReason | null = null;
       if (!accessible) {
-        unlocked = false;
-      } else if (
-        free ||
-        previous === undefined ||
-        !previous.accessible ||
-        store.lectureProgressOf(userId, lecture.id) !== undefined
-      ) {
-        unlocked = true;
+        via = null;
+      } else if (free) {
+        via = 'free';
+      } else if (previous === undefined) {
+        via = 'first';
+      } else if (!previous.accessible) {
+        via = 'outside_grant';
+      } else if (store.lectureUnlockOf(userId, lecture.id) !== undefined) {
+        via = 'manual';
+      } else if (store.lectureProgressOf(userId, lecture.id) !== undefined) {
+        via = 'started';
       } else if (
         indexInChapter === 0 &&
         (chapter.startOpen ?? settings.chapterMode === 'independent')
       ) {
-        unlocked = true;
+        via = 'chapter_start';
       } else if (previous.unlocked && previous.blockers.length === 0) {
-        unlocked = true;
+        via = 'gate';
       } else if (previous.unlocked) {
         reason = itemReason(previous.lecture, previous.blockers[0]!);
       } else {
@@ -238,6 +266,7 @@ export function evaluateCourse(
         };
       }
 
+      const unlocked = via !== null;
       const sequentialItems =
         !free && (gate?.itemProgression ?? settings.itemProgression) === 'sequential';
       const items: ItemStatus[] = [];
@@ -289,6 +318,7 @@ export function evaluateCourse(
         chapter,
         accessible,
         unlocked,
+        via,
         reason,
         items,
         complete,

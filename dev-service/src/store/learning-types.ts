@@ -243,3 +243,14 @@ export interface ContentEvent {
   lectureId: string | null;
   at: number;
 }
+
+/** A teacher's help for one learner: a lecture opened, or an item counted as done, with why. */
+export interface TeacherOverride {
+  userId: string;
+  enrollmentId: string;
+  /** The lecture id, or the item id as text. */
+  targetId: string;
+  reason: string;
+  byUserId: string;
+  at: number;
+}

@@ -12,6 +12,7 @@ import type {
   QuizAttempt,
   QuizAttemptRequest,
   Tag,
+  TeacherOverride,
   VideoProgress,
 } from './learning-types.js';
 
@@ -36,6 +37,10 @@ export class LearningStore {
   readonly quizRequests: QuizAttemptRequest[] = [];
   readonly quizAttempts: QuizAttempt[] = [];
   readonly contentEvents: ContentEvent[] = [];
+  /** Lectures teachers opened for one learner. */
+  readonly lectureUnlocks: TeacherOverride[] = [];
+  /** Items teachers counted as done for one learner (`targetId` is the item id). */
+  readonly itemOverrides: TeacherOverride[] = [];
   private nextItemId = 1;
 
   newItemId(): number {
@@ -87,6 +92,14 @@ export class LearningStore {
     return this.quizAttempts
       .filter((a) => a.userId === userId && a.quizId === quizId)
       .sort((a, b) => a.submittedAt - b.submittedAt);
+  }
+
+  lectureUnlockOf(userId: string, lectureId: string): TeacherOverride | undefined {
+    return this.lectureUnlocks.find((o) => o.userId === userId && o.targetId === lectureId);
+  }
+
+  itemOverrideOf(userId: string, itemId: number): TeacherOverride | undefined {
+    return this.itemOverrides.find((o) => o.userId === userId && o.targetId === String(itemId));
   }
 
   requestsOf(userId: string, lectureId: string): QuizAttemptRequest[] {

@@ -3,6 +3,7 @@
 import { z } from 'zod';
 import { endpoint } from './endpoint.js';
 import { isoInstant, text } from './fields.js';
+import { lockReason, lockRequirement } from './learning.js';
 import { tag } from './questions.js';
 
 export const courseStatus = z.enum(['draft', 'published']);
@@ -324,5 +325,82 @@ export const orderLectureItems = endpoint({
   path: '/lectures/{lectureId}/items/order',
   /** Every item of the lecture, in the new order. */
   body: z.object({ orderedIds: z.array(z.number().int()).max(500) }),
+  response: ignored,
+});
+
+// One learner's locks, and a teacher's help past them.
+
+/** Why a lecture is open for the learner. */
+export const openVia = z.enum([
+  'chapter_start',
+  'first',
+  'free',
+  'gate',
+  'manual',
+  'outside_grant',
+  'started',
+]);
+export type OpenVia = z.infer<typeof openVia>;
+
+export const studentLockState = z.object({
+  /** The grant overrides are recorded under. */
+  enrollmentId: z.string(),
+  /** In course order. */
+  lectures: z.array(
+    z.object({
+      id: z.string(),
+      title: z.string(),
+      open: z.boolean(),
+      via: openVia.nullable(),
+      reason: lockReason.nullable(),
+      items: z.array(
+        z.object({
+          id: z.number().int(),
+          title: z.string(),
+          done: z.boolean(),
+          /** `done_by_teacher` when a teacher marked it. */
+          state: z.string(),
+          requirements: z.array(lockRequirement),
+        }),
+      ),
+    }),
+  ),
+});
+export type StudentLockState = z.infer<typeof studentLockState>;
+
+const reasonField = text()
+  .trim()
+  .min(1, 'Reason is required')
+  .max(500, 'Reason must be at most 500 characters');
+
+export const studentLocks = endpoint({
+  method: 'GET',
+  path: '/courses/{courseId}/lock-students/{studentId}',
+  response: studentLockState,
+});
+
+export const markItemDone = endpoint({
+  method: 'POST',
+  path: '/enrollments/{enrollmentId}/item-overrides',
+  body: z.object({ lectureItemId: z.number().int(), reason: reasonField }),
+  response: ignored,
+});
+
+export const unmarkItemDone = endpoint({
+  method: 'DELETE',
+  path: '/enrollments/{enrollmentId}/item-overrides/{itemId}',
+  response: ignored,
+});
+
+export const unlockLecture = endpoint({
+  method: 'POST',
+  path: '/enrollments/{enrollmentId}/lecture-unlocks',
+  body: z.object({ lectureId: z.string().min(1), reason: reasonField }),
+  response: ignored,
+});
+
+export const undoLectureUnlock = endpoint({
+  method: 'DELETE',
+  path: '/enrollments/{enrollmentId}/lecture-unlocks/{lectureId}',
   response: ignored,
 });
