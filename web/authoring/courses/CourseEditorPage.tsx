@@ -82,6 +82,7 @@ export function CourseEditorPage() {
   if (course.isError || !course.data) {
     return (
       <PageContainer>
+        <PageHeader title="Khoá học" />
         <ErrorPanel
           message={errorMessage(course.error, 'Không tìm thấy khoá học.')}
           onRetry={() => void course.refetch()}
