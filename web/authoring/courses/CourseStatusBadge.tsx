@@ -6,7 +6,7 @@ export function CourseStatusBadge({ status }: { status: CourseStatus }) {
   return (
     <Tooltip>
       <TooltipTrigger asChild>
-        <Badge variant={COURSE_STATUS_TONES[status]} tabIndex={0}>
+        <Badge variant={COURSE_STATUS_TONES[status]} tabIndex={0} data-course-status={status}>
           {COURSE_STATUS_LABELS[status]}
         </Badge>
       </TooltipTrigger>
