@@ -152,7 +152,9 @@ it('keeps the learner signed in and the device identity across a restart', async
     xdo('key', 'Tab', 'ctrl+a');
     xdo('type', '--delay', '20', 'Lumora@123');
     xdo('key', 'Return');
-    for (let i = 0; i < 30 && !passwordSent(); i++) await sleep(100);
+    // Typing again once the code screen is up would press its resend button: give a slow
+    // service (a loaded machine hashes passwords slowly) time to answer first.
+    for (let i = 0; i < 150 && !passwordSent(); i++) await sleep(100);
   }
   expect(passwordSent()).toBe(true);
   const code = await latestSignInCode(learner);
@@ -167,7 +169,7 @@ it('keeps the learner signed in and the device identity across a restart', async
     await sleep(1000);
     xdo('key', '--delay', '20', ...Array<string>(6).fill('BackSpace'));
     xdo('type', '--delay', '50', code);
-    for (let i = 0; i < 40 && !codeAccepted(); i++) await sleep(100);
+    for (let i = 0; i < 150 && !codeAccepted(); i++) await sleep(100);
   }
   await until(codeAccepted, 'the code to be accepted');
   await until(() => storedOnDisk('lumora.session'), 'the session to reach the disk');
