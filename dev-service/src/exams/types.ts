@@ -1,13 +1,8 @@
 /** Question bank, tests, exam schedules and learners' attempts. */
+import { questionType } from '../../../web/core/contract/exams.js';
 
-export const QUESTION_TYPES = [
-  'single_choice',
-  'multi_choice',
-  'true_false',
-  'ordering',
-  'fill_in',
-  'essay',
-] as const;
+// One list of question types, the one the page and the stand-in exchange.
+export const QUESTION_TYPES = questionType.options;
 export type QuestionType = (typeof QUESTION_TYPES)[number];
 
 export interface QuestionOption {

@@ -102,14 +102,17 @@ export function quizScore(
   return { score, used: attempts.length };
 }
 
+/** What an item's rules say for one learner, and whether a teacher counted it as done. */
+type ItemEvaluation = Pick<ItemStatus, 'requirements' | 'done' | 'attempts' | 'exhausted'> & {
+  byTeacher: boolean;
+};
+
 function requirementsOf(
   store: LearningStore,
   settings: CourseUnlockSettings,
   userId: string,
   item: LectureItem,
-): Pick<ItemStatus, 'requirements' | 'done' | 'attempts' | 'exhausted'> & {
-  byTeacher: boolean;
-} {
+): ItemEvaluation {
   const evaluated = ruleRequirements(store, settings, userId, item);
   if (evaluated.byTeacher || !store.itemOverrideOf(userId, item.id)) return evaluated;
   // A teacher counted it as done: it counts for progress and for the rules alike.
@@ -127,9 +130,7 @@ function ruleRequirements(
   settings: CourseUnlockSettings,
   userId: string,
   item: LectureItem,
-): Pick<ItemStatus, 'requirements' | 'done' | 'attempts' | 'exhausted'> & {
-  byTeacher: boolean;
-} {
+): ItemEvaluation {
   switch (item.itemType) {
     case 'video': {
       const media = item.mediaId ? store.media.get(item.mediaId) : undefined;
