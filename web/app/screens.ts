@@ -34,3 +34,15 @@ export const CourseListPage = lazy(() => courses().then((m) => ({ default: m.Cou
 export const CourseEditorPage = lazy(() =>
   courses().then((m) => ({ default: m.CourseEditorPage })),
 );
+
+const lectures = () => import('../authoring/lectures');
+export const LectureListPage = lazy(() => lectures().then((m) => ({ default: m.LectureListPage })));
+export const LecturePage = lazy(() => lectures().then((m) => ({ default: m.LecturePage })));
+
+const progress = () => import('../authoring/progress');
+export const StudentProgressPage = lazy(() =>
+  progress().then((m) => ({ default: m.StudentProgressPage })),
+);
+export const CoursePreviewRedirect = lazy(() =>
+  progress().then((m) => ({ default: m.CoursePreviewRedirect })),
+);
