@@ -24,6 +24,7 @@ import { HomePage } from './HomePage';
 import { layoutSlots } from './layoutSlots';
 import {
   AccountScreen,
+  AnalyticsPage,
   CourseEditorPage,
   CourseListPage,
   CoursePreviewRedirect,
@@ -37,6 +38,7 @@ import {
   MediaLibraryPage,
   PendingApprovalScreen,
   RegisterScreen,
+  ReportsPage,
   TestEditorPage,
   TestsList,
   VerifyEmailScreen,
@@ -166,7 +168,7 @@ export const appRoutes: RouteObject[] = [
                     'admin/exam-schedules/:id/results',
                     'admin/exam-schedules/:id/attempts/:attemptId',
                   ),
-                  ...later('Báo cáo', 'admin/reports'),
+                  { path: 'admin/reports', element: <ReportsPage /> },
                 ],
               },
             ],
@@ -174,7 +176,7 @@ export const appRoutes: RouteObject[] = [
           {
             element: <RequireRole roles={STAFF} />,
             children: [
-              ...later('Thống kê', 'admin/analytics'),
+              { path: 'admin/analytics', element: <AnalyticsPage /> },
               { path: 'admin/media', element: <MediaLibraryPage /> },
             ],
           },

@@ -46,3 +46,7 @@ export const StudentProgressPage = lazy(() =>
 export const CoursePreviewRedirect = lazy(() =>
   progress().then((m) => ({ default: m.CoursePreviewRedirect })),
 );
+
+const analytics = () => import('../admin/analytics');
+export const AnalyticsPage = lazy(() => analytics().then((m) => ({ default: m.AnalyticsPage })));
+export const ReportsPage = lazy(() => analytics().then((m) => ({ default: m.ReportsPage })));
