@@ -130,3 +130,8 @@ export function withKnownTags<T extends object>(
 ): Omit<T, 'tagIds'> & { tagIds: string[] } {
   return { ...next, tagIds: next.tagIds ?? [...(previous ?? [])] };
 }
+
+/** Why a chosen cover file is refused before upload, or null when it may go. */
+export function coverRefusal(file: { size: number }): string | null {
+  return file.size > COVER_MAX_BYTES ? COVER_TOO_BIG : null;
+}
