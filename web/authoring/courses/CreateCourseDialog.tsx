@@ -2,7 +2,6 @@ import { useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { call, errorMessage } from '../../core/api';
 import { createCourse } from '../../core/contract/courses';
-import { FormField } from '../../core/kit';
 import {
   Alert,
   AlertDescription,
@@ -13,11 +12,10 @@ import {
   DialogFooter,
   DialogHeader,
   DialogTitle,
-  Input,
-  Textarea,
   toast,
 } from '../../core/ui';
 import { invalidateCourses } from './api';
+import { CourseFields, type CourseFormValues } from './CourseFields';
 import { createCourseBody, validateDetails } from './rules';
 
 export function CreateCourseDialog({
@@ -29,7 +27,7 @@ export function CreateCourseDialog({
 }) {
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent>
+      <DialogContent className="max-h-[90vh] overflow-y-auto">
         {/* Mounted only while open, so every opening starts from an empty form. */}
         {open && <CreateCourseForm onDone={() => onOpenChange(false)} />}
       </DialogContent>
@@ -39,12 +37,16 @@ export function CreateCourseDialog({
 
 function CreateCourseForm({ onDone }: { onDone: () => void }) {
   const client = useQueryClient();
-  const [name, setName] = useState('');
-  const [description, setDescription] = useState('');
+  const [values, setValues] = useState<CourseFormValues>({
+    name: '',
+    description: '',
+    cover: '',
+    tagIds: [],
+  });
   const [touched, setTouched] = useState(false);
   const [submitting, setSubmitting] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
-  const errors = validateDetails({ name, description });
+  const errors = validateDetails(values);
 
   const submit = async () => {
     setTouched(true);
@@ -53,7 +55,7 @@ function CreateCourseForm({ onDone }: { onDone: () => void }) {
     setFailure(null);
     try {
       await call(createCourse, {
-        body: createCourseBody({ name, description, cover: '', tagIds: [] }),
+        body: createCourseBody(values),
       });
       toast.success('Đã tạo khoá học.');
       void invalidateCourses(client);
@@ -85,26 +87,23 @@ function CreateCourseForm({ onDone }: { onDone: () => void }) {
           <AlertDescription>{failure}</AlertDescription>
         </Alert>
       )}
-      <FormField label="Tên khoá học" required error={touched ? errors.name : undefined}>
-        <Input
-          autoFocus
-          value={name}
-          onChange={(event) => setName(event.target.value)}
-          onBlur={() => setTouched(true)}
-        />
-      </FormField>
-      <FormField label="Mô tả" error={errors.description}>
-        <Textarea
-          rows={4}
-          value={description}
-          onChange={(event) => setDescription(event.target.value)}
-        />
-      </FormField>
+      <CourseFields
+        values={values}
+        onChange={(change) => setValues((current) => ({ ...current, ...change }))}
+        errors={errors}
+        showNameError={touched}
+        disabled={submitting}
+        onNameBlur={() => setTouched(true)}
+      />
       <DialogFooter>
         <Button type="button" variant="outline" disabled={submitting} onClick={onDone}>
           Huỷ
         </Button>
-        <Button type="submit" disabled={name.trim() === '' || submitting} loading={submitting}>
+        <Button
+          type="submit"
+          disabled={values.name.trim() === '' || submitting}
+          loading={submitting}
+        >
           Tạo khoá học
         </Button>
       </DialogFooter>

@@ -1,26 +1,40 @@
+import { useRef, useState } from 'react';
 import { Link } from 'react-router';
-import { useQuery } from '@tanstack/react-query';
-import { call } from '../../core/api';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { call, errorMessage } from '../../core/api';
 import {
   chapterLectures,
   courseChapters,
+  updateCourse,
   type Chapter,
   type Course,
 } from '../../core/contract/courses';
-import { tagById } from '../../core/contract/questions';
 import { EmptyPanel, ErrorPanel, LoadingPanel, Thumbnail } from '../../core/kit';
 import { resolveServiceUrl } from '../../core/shell/media';
-import { Badge, Button } from '../../core/ui';
-import { courseKeys } from './api';
-import { chapterNumber, lectureNumber } from './rules';
+import { useCanEditOrg } from '../../core/session';
+import { Button, toast } from '../../core/ui';
+import { courseKeys, invalidateCourses, storeCourse } from './api';
+import { uploadCover } from './CoverPicker';
+import { EditCourseDialog } from './EditCourseDialog';
+import { TagBadge, useTag } from './TagPicker';
+import { chapterNumber, COVER_ACCEPT, coverRefusal, lectureNumber } from './rules';
 
 export function OverviewTab({ course }: { course: Course }) {
   const tagIds = course.tagIds ?? [];
+  const canEdit = useCanEditOrg();
+  const [editing, setEditing] = useState(false);
   return (
     <div className="flex flex-col gap-6">
       <div className="grid gap-4 md:grid-cols-[1fr_16rem]">
         <section className="flex flex-col gap-3 rounded-lg border p-4">
-          <h2 className="text-lg font-semibold break-words">{course.name}</h2>
+          <div className="flex items-start justify-between gap-2">
+            <h2 className="text-lg font-semibold break-words">{course.name}</h2>
+            {canEdit && (
+              <Button type="button" size="sm" variant="outline" onClick={() => setEditing(true)}>
+                Sửa
+              </Button>
+            )}
+          </div>
           {course.description ? (
             <p className="line-clamp-3 text-sm text-muted-foreground" title={course.description}>
               {course.description}
@@ -31,40 +45,129 @@ export function OverviewTab({ course }: { course: Course }) {
           {tagIds.length ? (
             <div className="flex flex-wrap gap-1">
               {tagIds.map((tagId) => (
-                <TagBadge key={tagId} tagId={tagId} />
+                <CourseTag key={tagId} tagId={tagId} />
               ))}
             </div>
           ) : (
             <p className="text-sm text-muted-foreground">Chưa có thẻ</p>
           )}
         </section>
-        <section className="overflow-hidden rounded-lg border">
-          {course.thumbnailUrl ? (
-            <Thumbnail src={resolveServiceUrl(course.thumbnailUrl)} alt="Ảnh bìa khoá học" />
-          ) : (
-            <div className="flex aspect-video items-center justify-center bg-muted text-sm text-muted-foreground">
-              Chưa có ảnh bìa
-            </div>
-          )}
-        </section>
+        <CoverPanel course={course} canEdit={canEdit} />
       </div>
       <Outline courseId={course.id} />
+      <EditCourseDialog course={course} open={editing} onOpenChange={setEditing} />
     </div>
   );
 }
 
-function TagBadge({ tagId }: { tagId: string }) {
-  const tag = useQuery({
-    queryKey: ['tags', 'detail', tagId],
-    queryFn: ({ signal }) => call(tagById, { params: { tagId }, signal }),
-    staleTime: 5 * 60_000,
-  });
-  if (!tag.data) return null;
+/** The cover beside the course card, changed or removed on the spot. */
+function CoverPanel({ course, canEdit }: { course: Course; canEdit: boolean }) {
+  const client = useQueryClient();
+  const input = useRef<HTMLInputElement>(null);
+  const [busy, setBusy] = useState<'upload' | 'remove' | null>(null);
+
+  const apply = async (thumbnailUrl: string | null) => {
+    const changed = await call(updateCourse, {
+      params: { courseId: course.id },
+      body: thumbnailUrl === null ? { thumbnailUrl } : { name: course.name, thumbnailUrl },
+    });
+    storeCourse(client, changed);
+    void invalidateCourses(client);
+  };
+
+  const upload = async (file: File | undefined) => {
+    // Cleared at once so the same file can be chosen again after any outcome.
+    if (input.current) input.current.value = '';
+    if (!file) return;
+    const refusal = coverRefusal(file);
+    if (refusal) {
+      toast.error(refusal);
+      return;
+    }
+    setBusy('upload');
+    try {
+      await apply(await uploadCover(file));
+      toast.success('Đã đổi ảnh bìa.');
+    } catch (error) {
+      toast.error(errorMessage(error, 'Tải ảnh bìa thất bại.'));
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const remove = async () => {
+    setBusy('remove');
+    try {
+      await apply(null);
+      toast.success('Đã gỡ ảnh bìa.');
+    } catch (error) {
+      toast.error(errorMessage(error, 'Gỡ ảnh bìa thất bại.'));
+    } finally {
+      setBusy(null);
+    }
+  };
+
   return (
-    <Badge variant="outline" style={tag.data.color ? { borderColor: tag.data.color } : undefined}>
-      {tag.data.name}
-    </Badge>
+    <section aria-label="Ảnh bìa" className="group relative overflow-hidden rounded-lg border">
+      {course.thumbnailUrl ? (
+        <Thumbnail
+          src={resolveServiceUrl(course.thumbnailUrl)}
+          alt="Ảnh bìa khoá học"
+          className="rounded-none"
+        />
+      ) : (
+        <div className="flex aspect-video items-center justify-center bg-muted text-sm text-muted-foreground">
+          Chưa có ảnh bìa
+        </div>
+      )}
+      {canEdit && (
+        <>
+          <input
+            ref={input}
+            type="file"
+            accept={COVER_ACCEPT}
+            className="sr-only"
+            tabIndex={-1}
+            aria-label="Tệp ảnh bìa"
+            disabled={busy !== null}
+            onChange={(event) => void upload(event.target.files?.[0])}
+          />
+          <div
+            data-busy={busy ? '' : undefined}
+            className="absolute inset-x-0 bottom-0 flex justify-end gap-2 bg-black/40 p-2 opacity-0 transition-opacity group-focus-within:opacity-100 group-hover:opacity-100 data-busy:opacity-100"
+          >
+            <Button
+              type="button"
+              size="sm"
+              variant="secondary"
+              disabled={busy !== null}
+              loading={busy === 'upload'}
+              onClick={() => input.current?.click()}
+            >
+              Thay đổi
+            </Button>
+            {course.thumbnailUrl && (
+              <Button
+                type="button"
+                size="sm"
+                variant="destructive"
+                disabled={busy !== null}
+                loading={busy === 'remove'}
+                onClick={() => void remove()}
+              >
+                Gỡ
+              </Button>
+            )}
+          </div>
+        </>
+      )}
+    </section>
   );
+}
+
+function CourseTag({ tagId }: { tagId: string }) {
+  const tag = useTag(tagId);
+  return tag.data ? <TagBadge tag={tag.data} /> : null;
 }
 
 function Outline({ courseId }: { courseId: string }) {

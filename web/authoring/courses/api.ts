@@ -3,8 +3,14 @@
 import { z } from 'zod';
 import type { QueryClient } from '@tanstack/react-query';
 import { endpoint } from '../../core/contract/endpoint';
-import type { Course, CourseStatus } from '../../core/contract/courses';
-import { HOLDERS_LIMIT } from './rules';
+import { call } from '../../core/api';
+import {
+  replaceCourseTags,
+  updateCourse,
+  type Course,
+  type CourseStatus,
+} from '../../core/contract/courses';
+import { coverChanged, HOLDERS_LIMIT, tagsChanged, withKnownTags } from './rules';
 
 export const courseKeys = {
   all: ['courses'] as const,
@@ -24,6 +30,36 @@ export function storeCourse(client: QueryClient, course: Course): void {
     ...course,
     tagIds: course.tagIds ?? previous?.tagIds ?? [],
   });
+}
+
+/**
+ * Saves the edit dialog: the details always, the cover only when it changed, the tags only when
+ * the set differs. The answer's tags win when the tag call ran; otherwise the patch answer's, or
+ * the course's own when that answer leaves them out.
+ */
+export async function saveCourseEdits(
+  course: Course,
+  values: { name: string; description: string; cover: string; tagIds: readonly string[] },
+): Promise<Course & { tagIds: string[] }> {
+  const description = values.description.trim();
+  const patched = await call(updateCourse, {
+    params: { courseId: course.id },
+    body: {
+      name: values.name.trim(),
+      description: description || null,
+      ...(coverChanged(values.cover, course.thumbnailUrl)
+        ? { thumbnailUrl: values.cover || null }
+        : {}),
+    },
+  });
+  if (!tagsChanged(course.tagIds ?? [], values.tagIds)) {
+    return withKnownTags(patched, course.tagIds);
+  }
+  const tags = await call(replaceCourseTags, {
+    params: { courseId: course.id },
+    body: { tagIds: [...values.tagIds] },
+  });
+  return { ...patched, tagIds: tags.map((tag) => tag.id) };
 }
 
 /** The organization's enrollment list, read here only to count who holds a course right now. */
