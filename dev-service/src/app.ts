@@ -27,6 +27,7 @@ import { registerUnlockRoutes } from './routes/unlock.js';
 import { registerQuestionRoutes } from './routes/questions.js';
 import { ExamEngine } from './exams/engine.js';
 import { seedExams } from './exams/seed.js';
+import { seedAnalytics } from './analytics/seed.js';
 import { registerAuthRoutes } from './routes/auth.js';
 import { registerDevRoutes } from './routes/dev.js';
 import { registerHealthRoutes } from './routes/health.js';
@@ -83,6 +84,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   const db = await seedDatabase(clock.now(), config.mediaCdnHost);
   seedLearning(db, clock.now());
   seedExams(db, clock.now());
+  seedAnalytics(db, clock.now());
   const codePolicy = {
     ttlSeconds: config.codeTtlSeconds,
     maxAttempts: config.codeMaxAttempts,
