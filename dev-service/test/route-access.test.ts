@@ -179,6 +179,16 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     const tree = await FIXTURES.courseTree!();
     return { ...tree, id: tree.itemId! };
   },
+  // A saved report of Bách khoa over the whole organization.
+  reportConfig: async () => {
+    const config = await make('POST', '/report-configs', {
+      name: unique('Báo cáo'),
+      scope: 'org',
+      dimensions: ['day'],
+      metrics: ['views'],
+    });
+    return { id: config.id };
+  },
   // hocvien.an's grant on the Verilog course, with its last lecture opened and first item marked.
   learnerHelp: async () => {
     const { learning } = svc.ctx.db;
@@ -207,6 +217,8 @@ interface StaffRoute {
   /** The success status for callers who may. */
   ok: number;
   body?: (p: Params) => unknown;
+  /** Also answers a platform administrator outside any organization, for the whole platform. */
+  platformWide?: boolean;
 }
 
 const fill = (path: string, p: Params) =>
@@ -720,6 +732,20 @@ const STAFF_ROUTES: StaffRoute[] = [
   // One learner's locks and a teacher's help past them.
   {
     method: 'GET',
+    path: '/courses/{courseId}/students',
+    fixture: 'learnerHelp',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'GET',
+    path: '/courses/{courseId}/students/{studentId}',
+    fixture: 'learnerHelp',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'GET',
     path: '/courses/{courseId}/lock-students/{studentId}',
     fixture: 'learnerHelp',
     write: false,
@@ -755,6 +781,65 @@ const STAFF_ROUTES: StaffRoute[] = [
     write: true,
     ok: 200,
   },
+  // The organization's grants.
+  { method: 'GET', path: '/enrollments', fixture: 'none', write: false, ok: 200 },
+  // Statistics and reports.
+  {
+    method: 'GET',
+    path: '/analytics/summary',
+    fixture: 'none',
+    write: false,
+    ok: 200,
+    platformWide: true,
+  },
+  {
+    method: 'GET',
+    path: '/analytics/series?metric=videoViews&from=2026-02-01T00:00:00Z&to=2026-03-01T00:00:00Z&granularity=week',
+    fixture: 'none',
+    write: false,
+    ok: 200,
+    platformWide: true,
+  },
+  {
+    method: 'GET',
+    path: '/analytics/quizzes?groupBy=course&from=2026-02-01T00:00:00Z&to=2026-03-01T00:00:00Z',
+    fixture: 'none',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'GET',
+    path: '/analytics/exams?from=2026-02-01T00:00:00Z&to=2026-03-01T00:00:00Z',
+    fixture: 'none',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/reports/query',
+    fixture: 'none',
+    write: false,
+    ok: 200,
+    body: () => ({ dimensions: ['course'], metrics: ['views'], filters: {} }),
+  },
+  { method: 'GET', path: '/report-configs?scope=org', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/report-configs',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: 'Theo ngày', scope: 'org', dimensions: ['day'], metrics: ['attempts'] }),
+  },
+  { method: 'DELETE', path: '/report-configs/{id}', fixture: 'reportConfig', write: true, ok: 200 },
+  {
+    method: 'POST',
+    path: '/report-configs/{id}/run',
+    fixture: 'reportConfig',
+    write: false,
+    ok: 200,
+    body: () => ({ from: '2026-02-01' }),
+  },
 ];
 
 /**
@@ -767,8 +852,9 @@ function expected(route: StaffRoute, caller: CallerKind): number {
     case 'nobody':
       return 401;
     case 'learner':
-    case 'platform admin':
       return 403;
+    case 'platform admin':
+      return route.platformWide ? route.ok : 403;
     case 'view teacher':
       return route.write ? 403 : route.ok;
     case 'edit teacher':
@@ -860,6 +946,27 @@ describe('staff routes', () => {
         body: form,
       });
       expect(response.status).toBe(status);
+    },
+  );
+
+  // The one staff route that answers CSV text rather than JSON.
+  const csvExport: StaffRoute = {
+    method: 'GET',
+    path: '/report-configs/{id}/export?to=2026-03-01',
+    fixture: 'reportConfig',
+    write: false,
+    ok: 200,
+  };
+  it.each(CALLERS.map((caller) => ({ caller, status: expected(csvExport, caller) })))(
+    'GET /report-configs/{id}/export (CSV) as $caller → $status',
+    async ({ caller, status }) => {
+      const params = await FIXTURES[csvExport.fixture]!();
+      const token = tokens[caller];
+      const response = await fetch(`${svc.base}/api/v1${fill(csvExport.path, params)}`, {
+        headers: token ? { authorization: `Bearer ${token}` } : {},
+      });
+      expect(response.status).toBe(status);
+      if (status === 200) expect(await response.text()).toMatch(/^day,views\r\n/);
     },
   );
 
