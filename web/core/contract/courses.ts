@@ -404,3 +404,83 @@ export const undoLectureUnlock = endpoint({
   path: '/enrollments/{enrollmentId}/lecture-unlocks/{lectureId}',
   response: ignored,
 });
+
+// A course's learners and how far one of them has come.
+
+export const courseStudentRow = z.object({
+  studentId: z.string(),
+  studentName: z.string(),
+  studentEmail: z.string(),
+  /** The access is in force today. */
+  isActive: z.boolean(),
+  /** `revoked` for a withdrawn access; any other value of an inactive row means expired. */
+  status: z.string(),
+  type: z.enum(['class', 'grant', 'purchase']),
+  enrolledAt: isoInstant,
+  /** Last day of access; null: unlimited. */
+  termEnd: z.string().nullable(),
+  completedLectures: z.number().int().nonnegative(),
+  totalLectures: z.number().int().nonnegative(),
+});
+export type CourseStudentRow = z.infer<typeof courseStudentRow>;
+
+export const studentAttempt = z.object({
+  id: z.string(),
+  status: z.string(),
+  startedAt: isoInstant,
+  submittedAt: isoInstant.nullable(),
+  /** Out of 10. */
+  scoreRaw: z.number().nullable(),
+  scorePercent: z.number().nullable(),
+  passed: z.boolean().nullable(),
+});
+export type StudentAttempt = z.infer<typeof studentAttempt>;
+
+export const studentProgressItem = z.object({
+  id: z.number().int(),
+  itemType: lectureItemType,
+  title: z.string(),
+  isRequired: z.boolean(),
+  videoCompleted: z.boolean(),
+  videoWatchedSec: z.number().nonnegative(),
+  videoPositionSec: z.number().nonnegative(),
+  durationSec: z.number().nullable(),
+  documentViews: z.number().int().nonnegative(),
+  lastViewedAt: isoInstant.nullable(),
+  attempts: z.array(studentAttempt),
+});
+export type StudentProgressItem = z.infer<typeof studentProgressItem>;
+
+export const studentCourseProgress = z.object({
+  student: courseStudentRow,
+  /** Only published lectures, in course order. */
+  chapters: z.array(
+    z.object({
+      id: z.string(),
+      name: z.string(),
+      lectures: z.array(
+        z.object({
+          id: z.string(),
+          title: z.string(),
+          completed: z.boolean(),
+          completedAt: isoInstant.nullable(),
+          progressPercent: z.number(),
+          items: z.array(studentProgressItem),
+        }),
+      ),
+    }),
+  ),
+});
+export type StudentCourseProgress = z.infer<typeof studentCourseProgress>;
+
+export const courseStudents = endpoint({
+  method: 'GET',
+  path: '/courses/{courseId}/students',
+  response: z.array(courseStudentRow),
+});
+
+export const courseStudentProgress = endpoint({
+  method: 'GET',
+  path: '/courses/{courseId}/students/{studentId}',
+  response: studentCourseProgress,
+});
