@@ -746,20 +746,6 @@ const STAFF_ROUTES: StaffRoute[] = [
   },
   {
     method: 'GET',
-    path: '/courses/{courseId}/students',
-    fixture: 'learnerHelp',
-    write: false,
-    ok: 200,
-  },
-  {
-    method: 'GET',
-    path: '/courses/{courseId}/students/{studentId}',
-    fixture: 'learnerHelp',
-    write: false,
-    ok: 200,
-  },
-  {
-    method: 'GET',
     path: '/courses/{courseId}/lock-students/{studentId}',
     fixture: 'learnerHelp',
     write: false,
