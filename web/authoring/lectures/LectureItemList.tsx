@@ -16,6 +16,7 @@ import {
   toast,
 } from '../../core/ui';
 import { StatusBadge } from '../media/vocabulary';
+import { ItemPreviewDialog } from '../preview';
 import { ItemLockChip, ItemRuleDialog, findItemRule, useCourseUnlock } from '../unlock';
 import { lectureKeys } from './api';
 import { AddMediaDialog, type MediaItemKind } from './AddMediaDialog';
@@ -161,7 +162,7 @@ export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureIt
   }
 
   return (
-    <div className="grid gap-1" data-preview-item={preview?.id}>
+    <div className="grid gap-1">
       {body}
       <div>
         <DropdownMenu>
@@ -207,6 +208,11 @@ export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureIt
           />
         ))}
       </div>
+      <ItemPreviewDialog
+        item={preview}
+        open={preview !== null}
+        onOpenChange={(open) => !open && setPreview(null)}
+      />
       <RenameItemDialog item={renaming} onClose={() => setRenaming(null)} />
       {ruleOf && (
         <ItemRuleDialog
