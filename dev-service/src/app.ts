@@ -14,6 +14,7 @@ import { registerAnalyticsRoutes } from './routes/analytics.js';
 import { registerCatalogRoutes } from './routes/catalog.js';
 import { registerCourseRoutes } from './routes/courses.js';
 import { registerCourseStudentRoutes } from './routes/course-students.js';
+import { registerEnrollmentRoutes } from './routes/enrollments.js';
 import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
 import {
@@ -134,6 +135,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       const authoring = registerCourseRoutes(api, ctx, guards);
       registerUnlockRoutes(api, ctx, guards, authoring);
       registerCourseStudentRoutes(api, ctx, guards, authoring);
+      registerEnrollmentRoutes(api, ctx, guards);
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
     },

@@ -108,10 +108,17 @@ describe('publish dialog', () => {
 
   it('counts current holders before unpublishing, with "+" at the page limit', async () => {
     const today = toCalendarDate(new Date());
+    const row = (n: number, studentId: string, termEnd: string | null) => ({
+      id: `e${n}`,
+      studentId,
+      courseId: 'c2',
+      status: 'active',
+      termEnd,
+    });
     const entries = [
-      ...Array.from({ length: 98 }, (_, i) => ({ studentId: `s${i % 40}`, termEnd: null })),
-      { studentId: 'today', termEnd: today },
-      { studentId: 'ended', termEnd: '2000-01-01' },
+      ...Array.from({ length: 98 }, (_, i) => row(i, `s${i % 40}`, null)),
+      row(98, 'today', today),
+      row(99, 'ended', '2000-01-01'),
     ];
     let query: URLSearchParams | undefined;
     server.use(

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { call } from '../../core/api';
 import type { Course } from '../../core/contract/courses';
+import { listEnrollments } from '../../core/contract/enrollments';
 import {
   Alert,
   AlertDescription,
@@ -14,7 +15,6 @@ import {
   AlertTitle,
   Button,
 } from '../../core/ui';
-import { activeCourseEnrollments } from './api';
 import { countHolders, holdersTitle, HOLDERS_LIMIT } from './rules';
 
 export interface PublishDialogProps {
@@ -31,7 +31,7 @@ export function PublishDialog({ course, onClose, onConfirm }: PublishDialogProps
   const holders = useQuery({
     queryKey: ['courses', 'holders', course?.id],
     queryFn: ({ signal }) =>
-      call(activeCourseEnrollments, {
+      call(listEnrollments, {
         query: { courseId: course!.id, status: 'active', limit: HOLDERS_LIMIT },
         signal,
       }),

@@ -1,8 +1,6 @@
 // Calls and cache keys of the course screens. Lists sit under `courses`, so one invalidation
 // refreshes every list after any course change.
-import { z } from 'zod';
 import type { QueryClient } from '@tanstack/react-query';
-import { endpoint } from '../../core/contract/endpoint';
 import { call } from '../../core/api';
 import {
   replaceCourseTags,
@@ -10,7 +8,7 @@ import {
   type Course,
   type CourseStatus,
 } from '../../core/contract/courses';
-import { coverChanged, HOLDERS_LIMIT, tagsChanged, withKnownTags } from './rules';
+import { coverChanged, tagsChanged, withKnownTags } from './rules';
 
 export const courseKeys = {
   all: ['courses'] as const,
@@ -61,17 +59,3 @@ export async function saveCourseEdits(
   });
   return { ...patched, tagIds: tags.map((tag) => tag.id) };
 }
-
-/** The organization's enrollment list, read here only to count who holds a course right now. */
-export const activeCourseEnrollments = endpoint({
-  method: 'GET',
-  path: '/enrollments',
-  query: z.object({
-    courseId: z.string(),
-    status: z.literal('active'),
-    limit: z.number().int().max(HOLDERS_LIMIT),
-  }),
-  response: z.array(
-    z.object({ studentId: z.string(), termEnd: z.string().nullish() }).passthrough(),
-  ),
-});
