@@ -3,6 +3,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ORG_IDS } from '../src/store/seed.js';
 import { courseId } from '../src/store/seed-learning.js';
+import type { EnrollmentGrant } from '../../web/core/contract/enrollments.js';
+import { grantTermEnd } from '../src/routes/enrollments.js';
 import { EMAILS, startService, type Service } from './harness.js';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -82,5 +84,90 @@ describe('GET /enrollments', () => {
   it('refuses a limit above 100', async () => {
     const reply = await svc.api('GET', '/enrollments?limit=101', { token: owner });
     expect(reply.status).toBe(400);
+  });
+});
+
+describe('POST /enrollments', () => {
+  const grant = (body: Json, token = owner) => svc.api('POST', '/enrollments', { token, body });
+  const newCourse = async () =>
+    (
+      await svc.api('POST', '/courses', {
+        token: owner,
+        body: { name: `Khoá cấp ${Math.random()}` },
+      })
+    ).body.data.id as string;
+
+  it.each([
+    ['an end date as given', { termEnd: '2026-06-30' }, '2026-06-30'],
+    ['no end', { termEnd: null }, null],
+    [
+      'a month from the last day of January',
+      { durationValue: 1, durationUnit: 'month' },
+      '2025-03-03',
+    ],
+    ['two weeks', { durationValue: 2, durationUnit: 'week' }, '2025-02-14'],
+    ['ten days', { durationValue: 10, durationUnit: 'day' }, '2025-02-10'],
+  ] as [string, Partial<EnrollmentGrant>, string | null][])(
+    'computes the last day from %s',
+    (_, period, end) => {
+      expect(
+        grantTermEnd(
+          { resourceType: 'course', studentId: 's', courseId: 'c', ...period },
+          '2025-01-31',
+        ),
+      ).toBe(end);
+    },
+  );
+
+  it('grants a learner of the organization once, and the list shows the grant', async () => {
+    const course = await newCourse();
+    const first = await grant({ resourceType: 'course', studentId: an, courseId: course });
+    expect(first.status).toBe(201);
+    expect(first.body.data).toMatchObject({
+      studentId: an,
+      courseId: course,
+      status: 'active',
+      type: 'grant',
+      termEnd: null,
+    });
+    expect((await list(`?courseId=${course}`)).map((r) => r.id)).toEqual([first.body.data.id]);
+    const again = await grant({ resourceType: 'course', studentId: an, courseId: course });
+    expect(again.status).toBe(422);
+    expect(again.body.message).toBe('Student already has an active enrollment for this resource');
+  });
+
+  it.each([
+    [
+      'a teacher of the organization',
+      () => svc.ctx.db.findUserByEmail(EMAILS.oneOrgTeacher)!.id,
+      'Student not found',
+    ],
+    ['an unknown learner', () => 'f0000000-0000-4000-8000-00000000beef', 'Student not found'],
+  ])('refuses %s as the learner', async (_, student, message) => {
+    const reply = await grant({
+      resourceType: 'course',
+      studentId: student(),
+      courseId: await newCourse(),
+    });
+    expect(reply.status).toBe(404);
+    expect(reply.body.message).toBe(message);
+  });
+
+  it('refuses a course of another organization and a duration mixed with an end date', async () => {
+    const course = await newCourse();
+    const foreignCourse = await grant(
+      { resourceType: 'course', studentId: an, courseId: course },
+      foreign,
+    );
+    expect(foreignCourse.status).toBe(404);
+    const mixed = await grant({
+      resourceType: 'course',
+      studentId: an,
+      courseId: course,
+      durationValue: 1,
+      durationUnit: 'month',
+      termEnd: '2026-01-01',
+    });
+    expect(mixed.status).toBe(400);
   });
 });

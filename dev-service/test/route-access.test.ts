@@ -783,6 +783,18 @@ const STAFF_ROUTES: StaffRoute[] = [
   },
   // The organization's grants.
   { method: 'GET', path: '/enrollments', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/enrollments',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({
+      resourceType: 'course',
+      studentId: svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id,
+      courseId: p.courseId,
+    }),
+  },
   // Statistics and reports.
   {
     method: 'GET',

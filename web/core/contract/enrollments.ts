@@ -46,3 +46,29 @@ export const listEnrollments = endpoint({
   /** Newest first. */
   response: z.array(enrollmentRow),
 });
+
+/** One learner granted one course, from a start date for a length of time or up to an end date. */
+export const enrollmentGrant = z
+  .object({
+    resourceType: z.literal('course'),
+    studentId: z.string().min(1),
+    courseId: z.string().min(1),
+    termStart: calendarDate.optional(),
+    durationValue: z.number().int().min(1).max(3650).optional(),
+    durationUnit: z.enum(['day', 'week', 'month']).optional(),
+    termEnd: calendarDate.nullish(),
+  })
+  .refine((grant) => (grant.durationValue === undefined) === (grant.durationUnit === undefined), {
+    message: 'durationValue and durationUnit go together',
+  })
+  .refine((grant) => grant.durationValue === undefined || grant.termEnd === undefined, {
+    message: 'Give either a duration or an end date',
+  });
+export type EnrollmentGrant = z.infer<typeof enrollmentGrant>;
+
+export const grantEnrollment = endpoint({
+  method: 'POST',
+  path: '/enrollments',
+  body: enrollmentGrant,
+  response: enrollmentRow,
+});
