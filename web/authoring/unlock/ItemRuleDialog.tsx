@@ -19,18 +19,15 @@ import {
 } from '../../core/ui';
 import { Switch } from '../../assessment/bank/Switch';
 import { findItemRule, invalidateUnlockRules, useCourseUnlock, useLectureUnlock } from './api';
-import {
-  formatScore,
-  isItemCustomised,
-  itemDisplayName,
-  minScoreProblem,
-  videoPctProblem,
-} from './labels';
+import { itemDisplayName } from '../lectures/rules';
+import { formatScore, isItemCustomised, minScoreProblem, videoPctProblem } from './labels';
 import { LoadingRows, RuleField, RuleSelect } from './pieces';
 import { RESET_LABEL, SAVE_RULE_FAILED } from './texts';
 
-export type ItemRuleTarget = Pick<LectureItem, 'id' | 'itemType'> &
-  Partial<Pick<LectureItem, 'title' | 'quizTitle' | 'mediaTitle' | 'mediaFileName'>>;
+export type ItemRuleTarget = Pick<
+  LectureItem,
+  'id' | 'itemType' | 'title' | 'quizTitle' | 'mediaTitle' | 'mediaFileName'
+>;
 
 type RuleBody = BodyOf<typeof setItemRule>;
 

@@ -5,7 +5,8 @@ import type { Chapter, Lecture } from '../../core/contract/courses';
 import { findItemRule, useCourseUnlock } from './api';
 import { ChapterGateDialog } from './ChapterGateDialog';
 import { ItemRuleDialog, type ItemRuleTarget } from './ItemRuleDialog';
-import { chapterLabel, itemDisplayName, itemLabel, lectureLabel } from './labels';
+import { itemDisplayName } from '../lectures/rules';
+import { chapterLabel, itemLabel, lectureLabel } from './labels';
 import { LectureGateDialog } from './LectureGateDialog';
 import { LockChip, StaticPill } from './pieces';
 

@@ -139,20 +139,3 @@ export function minScoreProblem(value: string): string | null {
   if (!/^\d+(\.\d)?$/.test(text)) return 'Nhập điểm từ 0 đến 10';
   return Number(text) <= 10 ? null : 'Nhập điểm từ 0 đến 10';
 }
-
-const KIND_LABELS = { video: 'Video', document: 'PDF', quiz: 'Bài kiểm tra' } as const;
-
-/** The name a lecture item goes by in staff lists: its own title, else its quiz's or media's. */
-export function itemDisplayName(item: {
-  itemType: keyof typeof KIND_LABELS;
-  title?: string | null;
-  quizTitle?: string | null;
-  mediaTitle?: string | null;
-  mediaFileName?: string | null;
-}): string {
-  const filled = (value: string | null | undefined): value is string =>
-    typeof value === 'string' && value.trim() !== '';
-  if (filled(item.title)) return item.title;
-  if (item.itemType === 'quiz') return filled(item.quizTitle) ? item.quizTitle : KIND_LABELS.quiz;
-  return [item.mediaTitle, item.mediaFileName].find(filled) ?? KIND_LABELS[item.itemType];
-}
