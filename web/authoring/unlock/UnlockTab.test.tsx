@@ -12,6 +12,7 @@ import { TooltipProvider } from '../../core/ui';
 import { session } from '../../test/fixtures';
 import { API, server } from '../../test/server';
 import { draftProblems, toDraft } from './settingsForm';
+import { SETTING_LABELS } from './texts';
 import { UnlockTab } from './UnlockTab';
 
 const course: Course = {
@@ -161,6 +162,21 @@ describe('unlock settings form', { timeout: 20_000 }, () => {
     await userEvent.click(saveButton());
     await screen.findByRole('alertdialog');
     expect(sent.previews).toHaveLength(2);
+  });
+
+  it('explains every setting beside its label', async () => {
+    serve();
+    renderTab();
+    await scoreField();
+    const labels = Object.values(SETTING_LABELS);
+    expect(labels).toHaveLength(9);
+    for (const label of labels) {
+      expect(screen.getByRole('button', { name: `Giải thích: ${label}` })).toBeVisible();
+    }
+    await userEvent.click(screen.getByRole('button', { name: 'Giải thích: Điểm quiz tối thiểu' }));
+    expect(await screen.findByRole('tooltip')).toHaveTextContent(
+      'Điểm trên thang 10 để quiz được tính là đạt. Có thể đặt riêng cho từng quiz trong tab Nội dung.',
+    );
   });
 
   it('refuses out-of-range numbers without asking the service', async () => {
