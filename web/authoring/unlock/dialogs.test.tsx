@@ -15,7 +15,14 @@ import { sessionStore } from '../../core/session/SessionStore';
 import { TooltipProvider, toast } from '../../core/ui';
 import { session } from '../../test/fixtures';
 import { API, server } from '../../test/server';
-import { ChapterLockChip, ItemLockChip, LectureLockChip, UnlockSummaryBar } from './index';
+import {
+  ChapterLockChip,
+  ItemLockChip,
+  ItemRuleDialog,
+  LectureGateDialog,
+  LectureLockChip,
+  UnlockSummaryBar,
+} from './index';
 
 const settings: CourseUnlockSettings = {
   progressionMode: 'sequential',
@@ -411,7 +418,6 @@ describe('lecture dialog', { timeout: 20_000 }, () => {
     const { sent } = serve(baseConfig, true);
     sessionStore.set(session());
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-    const { LectureGateDialog } = await import('./LectureGateDialog');
     render(
       <QueryClientProvider client={client}>
         <TooltipProvider>
@@ -532,6 +538,42 @@ describe('item dialog', { timeout: 20_000 }, () => {
       documentRule: null,
       minScore: 7.5,
     });
+  });
+
+  it('reads an item the course configuration does not know yet from its lecture', async () => {
+    const fresh = rule(99, 'video', { title: 'Mới thêm' }, { videoPct: 90 });
+    const { sent } = serve();
+    server.use(
+      http.get(`${API}/lectures/l1/unlock-rules`, () =>
+        ok({
+          lecture: { ...baseConfig.lectures[0], items: [fresh] },
+          settings: { ...settings, completionVideoPct: 70 },
+          last: false,
+        }),
+      ),
+    );
+    sessionStore.set(session());
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    render(
+      <QueryClientProvider client={client}>
+        <ItemRuleDialog
+          courseId="c1"
+          lectureId="l1"
+          item={item(99, 'video', 'Mới thêm')}
+          open
+          onOpenChange={() => {}}
+        />
+        <Toaster />
+      </QueryClientProvider>,
+    );
+    const dialog = await screen.findByRole('dialog', { name: 'Điều kiện hoàn thành' });
+    const field = await within(dialog).findByRole('textbox', { name: 'Tính là xong khi xem (%)' });
+    expect(field).toHaveValue('90');
+    // The course's own settings, already loaded, win over the lecture's copy.
+    expect(field).toHaveAttribute('placeholder', '80 (theo khoá học)');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Đặt lại theo khoá học' }));
+    await waitFor(() => expect(sent).toHaveLength(1));
+    expect(sent[0]?.path).toBe('/lecture-items/99/rules');
   });
 
   it('sends a document rule only when one is chosen, without the unlocking flag', async () => {
