@@ -1,11 +1,17 @@
 import { useState } from 'react';
 import { useMutation, useQuery } from '@tanstack/react-query';
 import { call, errorMessage } from '../../core/api';
-import { mediaById, retryMedia, type MediaAsset } from '../../core/contract/media';
+import {
+  mediaById,
+  mediaCapabilitiesCall,
+  retryMedia,
+  type MediaAsset,
+} from '../../core/contract/media';
+import { queryKeys } from '../../core/query';
 import { ErrorPanel } from '../../core/kit';
 import { Button, Skeleton, Spinner, cn, toast } from '../../core/ui';
 import { fetchPlayback, VideoPlayer, type PlayerChoice } from '../../learning/video';
-import { useMediaCapabilities } from '../media/api';
+import { DEFAULT_CAPABILITIES } from '../media/api';
 import { previewKeys } from './keys';
 import { withinLimit } from './limit';
 
@@ -25,7 +31,16 @@ function FrameSkeleton() {
 
 /** A library video as learners would meet it, or why it cannot play yet. */
 export function VideoPreview({ mediaId, compact }: { mediaId: string; compact?: boolean }) {
-  const capabilities = useMediaCapabilities();
+  // Read like the library does (same key, kept for good), but waited for here: the player to
+  // ask for first depends on it.
+  const capabilityQuery = useQuery({
+    queryKey: queryKeys.media.capabilities,
+    queryFn: ({ signal }) => call(mediaCapabilitiesCall, { signal }),
+    staleTime: Infinity,
+    gcTime: Infinity,
+    retry: false,
+  });
+  const capabilities = capabilityQuery.data ?? DEFAULT_CAPABILITIES;
   const entry = useQuery({
     queryKey: previewKeys.entry(mediaId),
     queryFn: ({ signal }) =>
@@ -86,6 +101,7 @@ export function VideoPreview({ mediaId, compact }: { mediaId: string; compact?: 
       </div>
     );
   }
+  if (capabilityQuery.isPending) return <FrameSkeleton />;
   const switchable = !compact && asset.provider !== 'local' && capabilities.players.length > 1;
   return (
     <ReadyVideo
