@@ -136,40 +136,42 @@ function SeriesCard({ range, platform }: { range: ResolvedRange; platform: boole
       }),
   });
   return (
-    <Panel
-      title="Lượt xem theo thời gian"
-      description={
-        series.data ? `${formatCount(series.data.total)} lượt trong khoảng đã chọn.` : undefined
-      }
-      action={
-        <div className="flex items-center gap-2">
-          <Select value={metric} onValueChange={(value) => setChosen(value as SeriesMetric)}>
-            <SelectTrigger aria-label="Chỉ số" className="w-52">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {offered.map((name) => (
-                <SelectItem key={name} value={name}>
-                  {METRIC_LABELS[name]}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
-          <ReloadButton onReload={() => series.refetch()} loading={series.isFetching} />
-        </div>
-      }
-    >
-      {series.isPending ? (
-        <TwoRowSkeleton />
-      ) : series.isError ? (
-        <ErrorPanel
-          title="Không tải được dữ liệu theo thời gian."
-          onRetry={() => series.refetch()}
-        />
-      ) : (
-        <BarChart items={series.data.items} granularity={series.data.granularity} />
-      )}
-    </Panel>
+    <section aria-label="Lượt xem theo thời gian">
+      <Panel
+        title="Lượt xem theo thời gian"
+        description={
+          series.data ? `${formatCount(series.data.total)} lượt trong khoảng đã chọn.` : undefined
+        }
+        action={
+          <div className="flex items-center gap-2">
+            <Select value={metric} onValueChange={(value) => setChosen(value as SeriesMetric)}>
+              <SelectTrigger aria-label="Chỉ số" className="w-52">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                {offered.map((name) => (
+                  <SelectItem key={name} value={name}>
+                    {METRIC_LABELS[name]}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+            <ReloadButton onReload={() => series.refetch()} loading={series.isFetching} />
+          </div>
+        }
+      >
+        {series.isPending ? (
+          <TwoRowSkeleton />
+        ) : series.isError ? (
+          <ErrorPanel
+            title="Không tải được dữ liệu theo thời gian."
+            onRetry={() => series.refetch()}
+          />
+        ) : (
+          <BarChart items={series.data.items} granularity={series.data.granularity} />
+        )}
+      </Panel>
+    </section>
   );
 }
 
@@ -240,6 +242,7 @@ function AttemptTable({
 }) {
   const [page, setPage] = usePage(resetKey);
   const shown = rows?.slice((page - 1) * PAGE_SIZE, page * PAGE_SIZE);
+  if (error) return <ErrorPanel title={error} onRetry={onRetry} />;
   return (
     <div className="flex flex-col gap-3">
       <DataTable
@@ -248,9 +251,6 @@ function AttemptTable({
         rowKey={(row) => row.key}
         loading={loading}
         skeletonRows={2}
-        error={error}
-        errorTitle={error ?? undefined}
-        onRetry={onRetry}
         empty={<EmptyPanel bare title={empty.title} description={empty.description} />}
       />
       <Pagination
@@ -288,32 +288,34 @@ function QuizCard({ range }: { range: ResolvedRange }) {
       call(analyticsQuizzes, { query: { groupBy, from: range.from, to: range.to }, signal }),
   });
   return (
-    <Panel
-      title="Quiz trong bài học"
-      description={attemptsDescription(quizzes.data)}
-      action={<ReloadButton onReload={() => quizzes.refetch()} loading={quizzes.isFetching} />}
-      contentClassName="flex flex-col gap-3"
-    >
-      <KitTabs
-        tabs={GROUPINGS}
-        value={groupBy}
-        onValueChange={(value) => setGroupBy(value as QuizGrouping)}
-      />
-      <AttemptTable
-        rows={quizzes.data?.items.map((item) => ({ key: item.id, ...item }))}
-        firstHeader={GROUP_HEADERS[groupBy]}
-        itemWord="bài"
-        resetKey={`${range.from}|${range.to}|${groupBy}`}
-        loading={quizzes.isPending}
-        error={quizzes.isError ? 'Không tải được lượt làm quiz.' : null}
-        onRetry={() => void quizzes.refetch()}
-        empty={{
-          title: 'Chưa có lượt làm quiz',
-          description:
-            'Khi học viên làm quiz trong khóa học, chương hoặc bài giảng, số liệu sẽ hiển thị tại đây.',
-        }}
-      />
-    </Panel>
+    <section aria-label="Quiz trong bài học">
+      <Panel
+        title="Quiz trong bài học"
+        description={attemptsDescription(quizzes.data)}
+        action={<ReloadButton onReload={() => quizzes.refetch()} loading={quizzes.isFetching} />}
+        contentClassName="flex flex-col gap-3"
+      >
+        <KitTabs
+          tabs={GROUPINGS}
+          value={groupBy}
+          onValueChange={(value) => setGroupBy(value as QuizGrouping)}
+        />
+        <AttemptTable
+          rows={quizzes.data?.items.map((item) => ({ key: item.id, ...item }))}
+          firstHeader={GROUP_HEADERS[groupBy]}
+          itemWord="bài"
+          resetKey={`${range.from}|${range.to}|${groupBy}`}
+          loading={quizzes.isPending}
+          error={quizzes.isError ? 'Không tải được lượt làm quiz.' : null}
+          onRetry={() => void quizzes.refetch()}
+          empty={{
+            title: 'Chưa có lượt làm quiz',
+            description:
+              'Khi học viên làm quiz trong khóa học, chương hoặc bài giảng, số liệu sẽ hiển thị tại đây.',
+          }}
+        />
+      </Panel>
+    </section>
   );
 }
 
@@ -324,30 +326,32 @@ function ExamCard({ range }: { range: ResolvedRange }) {
       call(analyticsExams, { query: { from: range.from, to: range.to }, signal }),
   });
   return (
-    <Panel
-      title="Bài thi tập trung"
-      description={attemptsDescription(exams.data)}
-      action={<ReloadButton onReload={() => exams.refetch()} loading={exams.isFetching} />}
-    >
-      <AttemptTable
-        rows={exams.data?.items.map((item) => ({
-          key: item.scheduleId,
-          title: item.testName,
-          attempts: item.attempts,
-          completions: item.completions,
-        }))}
-        firstHeader="Đề thi"
-        itemWord="đề"
-        resetKey={`${range.from}|${range.to}`}
-        loading={exams.isPending}
-        error={exams.isError ? 'Không tải được lượt thi tập trung.' : null}
-        onRetry={() => void exams.refetch()}
-        empty={{
-          title: 'Chưa có lượt thi tập trung',
-          description: 'Khi học viên làm bài thi tập trung, số liệu sẽ hiển thị tại đây.',
-        }}
-      />
-    </Panel>
+    <section aria-label="Bài thi tập trung">
+      <Panel
+        title="Bài thi tập trung"
+        description={attemptsDescription(exams.data)}
+        action={<ReloadButton onReload={() => exams.refetch()} loading={exams.isFetching} />}
+      >
+        <AttemptTable
+          rows={exams.data?.items.map((item) => ({
+            key: item.scheduleId,
+            title: item.testName,
+            attempts: item.attempts,
+            completions: item.completions,
+          }))}
+          firstHeader="Đề thi"
+          itemWord="đề"
+          resetKey={`${range.from}|${range.to}`}
+          loading={exams.isPending}
+          error={exams.isError ? 'Không tải được lượt thi tập trung.' : null}
+          onRetry={() => void exams.refetch()}
+          empty={{
+            title: 'Chưa có lượt thi tập trung',
+            description: 'Khi học viên làm bài thi tập trung, số liệu sẽ hiển thị tại đây.',
+          }}
+        />
+      </Panel>
+    </section>
   );
 }
 

@@ -16,6 +16,7 @@ import {
   ConfirmDialog,
   DataTable,
   EmptyPanel,
+  ErrorPanel,
   FormField,
   Panel,
   type DataTableColumn,
@@ -156,23 +157,27 @@ export function SavedConfigs(props: SavedConfigsProps) {
       }
       className="min-w-0"
     >
-      <DataTable
-        columns={columns}
-        rows={waiting ? [] : configs.data}
-        rowKey={(c) => c.id}
-        loading={!waiting && configs.isPending}
-        skeletonRows={2}
-        error={configs.isError ? 'Không tải được cấu hình báo cáo.' : null}
-        errorTitle="Không tải được cấu hình báo cáo."
-        onRetry={() => void configs.refetch()}
-        empty={
-          <EmptyPanel
-            bare
-            title="Chưa có cấu hình nào"
-            description="Lưu bộ chiều và chỉ số đang chọn để chạy lại nhanh."
-          />
-        }
-      />
+      {configs.isError ? (
+        <ErrorPanel
+          title="Không tải được cấu hình báo cáo."
+          onRetry={() => void configs.refetch()}
+        />
+      ) : (
+        <DataTable
+          columns={columns}
+          rows={waiting ? [] : configs.data}
+          rowKey={(c) => c.id}
+          loading={!waiting && configs.isPending}
+          skeletonRows={2}
+          empty={
+            <EmptyPanel
+              bare
+              title="Chưa có cấu hình nào"
+              description="Lưu bộ chiều và chỉ số đang chọn để chạy lại nhanh."
+            />
+          }
+        />
+      )}
       <ConfirmDialog
         open={deleting !== null}
         onOpenChange={(open) => !open && setDeleting(null)}
