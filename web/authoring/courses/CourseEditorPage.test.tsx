@@ -88,6 +88,10 @@ describe('course page', () => {
           { id: 'l2', chapterId: 'h1', title: 'OR', description: null, priceVnd: 0, tagIds: [] },
         ]),
       ),
+      http.get(`${API}/lectures/:id/items`, () => ok([])),
+      http.get(`${API}/courses/c1/unlock-settings`, () =>
+        HttpResponse.json({ message: 'Không có.' }, { status: 404 }),
+      ),
     );
     renderPage();
     expect(await screen.findByText('CHƯƠNG 01')).toBeVisible();
@@ -131,6 +135,9 @@ describe('course page', () => {
           : ok(course);
       }),
       http.get(`${API}/courses/c1/chapters`, () => ok([])),
+      http.get(`${API}/courses/c1/unlock-settings`, () =>
+        HttpResponse.json({ message: 'Không có.' }, { status: 404 }),
+      ),
       http.get(`${API}/tags/t1`, () =>
         ok({ id: 't1', name: 'Điện tử', slug: 'dien-tu', color: null }),
       ),

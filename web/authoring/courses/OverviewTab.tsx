@@ -1,19 +1,26 @@
-import { useRef, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import { Link } from 'react-router';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { call, errorMessage } from '../../core/api';
 import {
   chapterLectures,
   courseChapters,
+  lectureItems,
   updateCourse,
   type Chapter,
   type Course,
+  type Lecture,
+  type LectureItem,
+  type LectureItemType,
 } from '../../core/contract/courses';
 import { EmptyPanel, ErrorPanel, LoadingPanel, Thumbnail } from '../../core/kit';
 import { resolveServiceUrl } from '../../core/shell/media';
 import { useCanEditOrg } from '../../core/session';
 import { Button, toast } from '../../core/ui';
 import { courseKeys, invalidateCourses, storeCourse } from './api';
+import { ItemKindIcon } from '../lectures/itemParts';
+import { itemDetail, itemDisplayName } from '../lectures/rules';
+import { ItemPreviewDialog } from '../preview';
 import { uploadCover } from './CoverPicker';
 import { EditCourseDialog } from './EditCourseDialog';
 import { TagBadge, useTag } from './TagPicker';
@@ -235,13 +242,86 @@ function OutlineChapter({
       ) : (
         <ol className="flex flex-col gap-1">
           {lectures.data?.map((lecture, position) => (
-            <li key={lecture.id} className="flex gap-2 text-sm">
-              <span className="text-muted-foreground tabular-nums">{lectureNumber(position)}</span>
-              <span className="break-words">{lecture.title}</span>
-            </li>
+            <OutlineLecture key={lecture.id} lecture={lecture} position={position} />
           ))}
         </ol>
       )}
+    </li>
+  );
+}
+
+const KIND_ORDER: readonly LectureItemType[] = ['video', 'document', 'quiz'];
+
+/** The kinds a lecture holds, once each, in the fixed order video, document, quiz. */
+export function kindsOf(items: readonly Pick<LectureItem, 'itemType'>[]): LectureItemType[] {
+  return KIND_ORDER.filter((kind) => items.some((item) => item.itemType === kind));
+}
+
+function OutlineLecture({ lecture, position }: { lecture: Lecture; position: number }) {
+  const [open, setOpen] = useState(false);
+  const [preview, setPreview] = useState<LectureItem | null>(null);
+  const items = useQuery({
+    queryKey: ['lecture-items', lecture.id],
+    queryFn: ({ signal }) => call(lectureItems, { params: { lectureId: lecture.id }, signal }),
+  });
+  const listId = useId();
+  return (
+    <li className="flex flex-col gap-1 text-sm">
+      <button
+        type="button"
+        aria-expanded={open}
+        aria-controls={listId}
+        className="flex items-center gap-2 rounded-sm py-0.5 text-left outline-none hover:bg-muted/50 focus-visible:ring-2 focus-visible:ring-ring"
+        onClick={() => setOpen((current) => !current)}
+      >
+        <span className="text-muted-foreground tabular-nums">{lectureNumber(position)}</span>{' '}
+        <span className="min-w-0 flex-1 break-words">{lecture.title}</span>{' '}
+        {items.data &&
+          (items.data.length === 0 ? (
+            <span className="text-xs text-muted-foreground">Chưa có nội dung</span>
+          ) : (
+            <span className="flex gap-1">
+              {kindsOf(items.data).map((kind) => (
+                <ItemKindIcon key={kind} kind={kind} />
+              ))}
+            </span>
+          ))}
+      </button>
+      {open && (
+        <div id={listId} className="pl-10">
+          {items.isError ? (
+            <p className="text-destructive">Không tải được nội dung bài giảng.</p>
+          ) : (
+            <ul className="flex flex-col gap-0.5">
+              {items.data?.map((item) => {
+                const detail = itemDetail(item);
+                return (
+                  <li key={item.id}>
+                    <button
+                      type="button"
+                      className="flex w-full items-center gap-2 rounded-sm py-0.5 text-left outline-none hover:bg-muted/50 focus-visible:ring-2 focus-visible:ring-ring"
+                      onClick={() => setPreview(item)}
+                    >
+                      <ItemKindIcon kind={item.itemType} />
+                      <span className="min-w-0 flex-1 truncate">{itemDisplayName(item)}</span>{' '}
+                      {detail && (
+                        <span className="text-xs text-muted-foreground tabular-nums">{detail}</span>
+                      )}
+                    </button>
+                  </li>
+                );
+              })}
+            </ul>
+          )}
+        </div>
+      )}
+      <ItemPreviewDialog
+        item={preview}
+        open={preview !== null}
+        onOpenChange={(next) => {
+          if (!next) setPreview(null);
+        }}
+      />
     </li>
   );
 }

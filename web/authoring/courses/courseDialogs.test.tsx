@@ -232,3 +232,71 @@ describe('cover panel', () => {
     });
   });
 });
+
+describe('outline', () => {
+  const item = (id: number, itemType: 'video' | 'document' | 'quiz', extra: object = {}) => ({
+    id,
+    lectureId: 'l1',
+    itemType,
+    title: null,
+    mediaId: itemType === 'quiz' ? null : `m${id}`,
+    mediaTitle: null,
+    mediaFileName: null,
+    mediaStatus: itemType === 'quiz' ? null : 'ready',
+    mediaDurationSec: null,
+    mediaPages: null,
+    quizId: itemType === 'quiz' ? `q${id}` : null,
+    quizTitle: null,
+    quizQuestionCount: null,
+    ...extra,
+  });
+
+  it('shows the kinds a lecture holds in a fixed order, and its items with their details', async () => {
+    courseService();
+    server.use(
+      http.get(`${API}/courses/c1/chapters`, () =>
+        ok([
+          { id: 'h1', courseId: 'c1', name: 'Cổng', description: null, priceVnd: 0, tagIds: [] },
+        ]),
+      ),
+      http.get(`${API}/chapters/h1/lectures`, () =>
+        ok(
+          ['AND', 'OR'].map((title, n) => ({
+            id: `l${n + 1}`,
+            chapterId: 'h1',
+            title,
+            description: null,
+            priceVnd: 0,
+            tagIds: [],
+          })),
+        ),
+      ),
+      http.get(`${API}/lectures/l1/items`, () =>
+        ok([
+          item(1, 'quiz', { quizTitle: 'Kiểm tra nhanh', quizQuestionCount: 10 }),
+          item(2, 'video', { mediaTitle: 'Bài giảng AND', mediaDurationSec: 3605 }),
+          item(3, 'quiz', { title: 'Ôn tập' }),
+          item(4, 'document', { mediaFileName: 'and.pdf', mediaPages: 12 }),
+        ]),
+      ),
+      http.get(`${API}/lectures/l2/items`, () => ok([])),
+      http.get(`${API}/tests/:id/questions`, () => ok([])),
+    );
+    renderWith(<CachedOverview />);
+    const and = await screen.findByRole('button', { name: /Bài 01 AND/ });
+    await waitFor(() =>
+      expect(
+        within(and)
+          .getAllByRole('img')
+          .map((icon) => icon.getAttribute('aria-label')),
+      ).toEqual(['Video', 'PDF', 'Bài kiểm tra']),
+    );
+    expect(await screen.findByRole('button', { name: /Bài 02 OR Chưa có nội dung/ })).toBeVisible();
+    await userEvent.click(and);
+    expect(await screen.findByRole('button', { name: /Kiểm tra nhanh 10 câu/ })).toBeVisible();
+    expect(screen.getByRole('button', { name: /Bài giảng AND 1h 5s/ })).toBeVisible();
+    expect(screen.getByRole('button', { name: /and\.pdf 12 trang/ })).toBeVisible();
+    await userEvent.click(screen.getByRole('button', { name: /Ôn tập/ }));
+    expect(await screen.findByRole('dialog', { name: 'Ôn tập' })).toBeVisible();
+  });
+});
