@@ -372,7 +372,7 @@ function AddMediaContent({
             <Alert variant="destructive">
               <AlertDescription>
                 {phase.fileName && <span className="block font-medium">{phase.fileName}</span>}
-                {phase.message}
+                <span className="block">{phase.message}</span>
               </AlertDescription>
             </Alert>
             <div className="flex flex-wrap gap-2">
