@@ -162,6 +162,9 @@ describe('lecture page item order', () => {
     await waitFor(() => expect(shownOrder()).toEqual(['Một', 'Hai', 'Ba']));
     vi.advanceTimersByTime(10_000);
     expect(orders).toEqual([]);
+    const closing = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(closing);
+    expect(closing.defaultPrevented).toBe(false);
   });
 
   it('sends a waiting order at once when the page is left', async () => {
@@ -170,6 +173,10 @@ describe('lecture page item order', () => {
     await screen.findByText('Một');
     await dropFirst(user, 'Hai');
     expect(orders).toEqual([]);
+    // Closing the window while the order waits makes the browser ask first.
+    const closing = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(closing);
+    expect(closing.defaultPrevented).toBe(true);
     await user.click(screen.getByRole('link', { name: 'Đi nơi khác' }));
     expect(await screen.findByText('nơi khác')).toBeInTheDocument();
     await waitFor(() => expect(orders).toEqual([[2, 1, 3]]));

@@ -183,8 +183,18 @@ function LectureEditor({
     // Fresh items replace the copy, so an order still waiting no longer describes the screen.
     orderSave.discard();
   }, [items.dataUpdatedAt, orderSave]);
-  // Leaving sends a waiting order at once instead of dropping it.
+  // Leaving sends a waiting order at once instead of dropping it. Closing the window cannot
+  // wait for a call, so the browser asks first while an order is waiting.
   useEffect(() => () => orderSave.flush(), [orderSave]);
+  useEffect(() => {
+    const onBeforeUnload = (event: BeforeUnloadEvent) => {
+      if (!orderSave.pending) return;
+      event.preventDefault();
+      event.returnValue = '';
+    };
+    window.addEventListener('beforeunload', onBeforeUnload);
+    return () => window.removeEventListener('beforeunload', onBeforeUnload);
+  }, [orderSave]);
 
   const shown =
     copy && copy.at === items.dataUpdatedAt ? copy.items : (items.data ?? ([] as LectureItem[]));

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useState } from 'react';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
@@ -328,5 +328,42 @@ describe('adding a quiz to a lecture', () => {
     fail = false;
     await userEvent.click(screen.getByRole('button', { name: /Thử lại/ }));
     expect(await screen.findByRole('button', { name: 'Đề A' })).toBeVisible();
+  });
+});
+
+describe('dropping a file on the media dialog', () => {
+  it('keeps the overlay while the pointer crosses children and uploads the first dropped file', async () => {
+    const purposes: (string | null)[] = [];
+    server.use(
+      http.get(`${API}/media`, () => ok([])),
+      http.post(`${API}/media/upload`, ({ request }) => {
+        purposes.push(new URL(request.url).searchParams.get('purpose'));
+        return ok({ id: 'pdf-7', url: '/media/pdf-7' });
+      }),
+    );
+    wrap(<MediaHost kind="document" />);
+    const dialog = await screen.findByRole('dialog', { name: 'Thêm slide PDF' });
+    await screen.findByText('Không có kết quả.');
+    const files = [new File(['%PDF'], 'keo-tha.pdf', { type: 'application/pdf' })];
+    const carrying = { dataTransfer: { types: ['Files'], files } };
+    const overlay = 'Thả PDF vào đây để tải lên';
+
+    // Text being dragged is not a file: no overlay.
+    fireEvent.dragEnter(dialog, { dataTransfer: { types: ['text/plain'], files: [] } });
+    expect(screen.queryByText(overlay)).toBeNull();
+
+    fireEvent.dragEnter(dialog, carrying);
+    fireEvent.dragEnter(within(dialog).getByRole('searchbox'), carrying);
+    fireEvent.dragLeave(dialog, carrying);
+    expect(screen.getByText(overlay)).toBeVisible();
+    expect(screen.getByText('PDF · tự gắn vào bài giảng sau khi tải xong')).toBeVisible();
+    fireEvent.dragLeave(within(dialog).getByRole('searchbox'), carrying);
+    expect(screen.queryByText(overlay)).toBeNull();
+
+    fireEvent.dragEnter(dialog, carrying);
+    fireEvent.drop(dialog, carrying);
+    expect(await screen.findByText('đã đóng')).toBeInTheDocument();
+    expect(purposes).toEqual(['lecture']);
+    expect(added).toEqual([{ lectureId: 'l1', itemType: 'document', mediaId: 'pdf-7' }]);
   });
 });
