@@ -14,7 +14,7 @@ export function UnlockSummaryBar({ courseId }: { courseId: string }) {
   return (
     <section
       aria-label="Quy tắc mở khoá"
-      className="flex flex-wrap items-center gap-3 rounded-lg border bg-muted/40 px-4 py-3"
+      className="flex flex-wrap items-center gap-3 rounded-lg border bg-card px-4 py-3"
     >
       <div className="grid min-w-0 flex-1 gap-0.5">
         <p className="text-sm font-medium">{courseSummary(config.settings)}</p>

@@ -169,8 +169,9 @@ export function LockChip({
               'cursor-pointer outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50',
               customised
                 ? 'border-warning/40 bg-warning/10 text-warning hover:bg-warning/20'
-                : 'border-border bg-muted text-muted-foreground hover:bg-accent hover:text-accent-foreground',
-              dimmed && 'opacity-50',
+                : 'border-border bg-background text-muted-foreground hover:bg-accent hover:text-accent-foreground',
+              // Dimmed by its frame and fill, not by opacity, so the label stays readable.
+              dimmed && 'border-dashed bg-transparent text-muted-foreground',
             )}
             onClick={onOpen}
           >
