@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -7,6 +7,8 @@ import { MemoryRouter, Route, Routes } from 'react-router';
 import { Toaster } from 'sonner';
 import type { LectureItem } from '../../core/contract/courses';
 import { TooltipProvider } from '../../core/ui';
+import { sessionStore } from '../../core/session/SessionStore';
+import { org, session, user } from '../../test/fixtures';
 import { API, server } from '../../test/server';
 import { LectureItemList } from './LectureItemList';
 
@@ -67,7 +69,10 @@ beforeEach(() => {
   );
 });
 
-function renderList() {
+afterEach(() => sessionStore.set(null));
+
+function renderList(permission: 'edit' | 'view' = 'edit') {
+  sessionStore.set(session({ user: user({ org: org('x', { permission }) }) }));
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
@@ -166,5 +171,18 @@ describe('lecture items in the content tab', () => {
     expect(screen.queryByRole('menuitem', { name: 'Điều kiện hoàn thành' })).toBeNull();
     await userEvent.click(screen.getByRole('menuitem', { name: 'Sửa đề thi' }));
     expect(await screen.findByText('trang đề thi')).toBeInTheDocument();
+  });
+});
+
+describe('lecture items for a teacher who may only read', () => {
+  it('shows the rows without handles, menus or the add menu', async () => {
+    renderList('view');
+    await screen.findByText('Mở đầu');
+    expect(screen.getByRole('button', { name: 'Kéo để sắp xếp Mở đầu' })).toHaveAttribute(
+      'aria-disabled',
+      'true',
+    );
+    expect(screen.queryByRole('button', { name: /^Thao tác cho/ })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Thêm nội dung' })).toBeNull();
   });
 });

@@ -5,6 +5,7 @@ import { GripVertical, Plus } from 'lucide-react';
 import { call, errorMessage } from '../../core/api';
 import { lectureItems, orderLectureItems, type LectureItem } from '../../core/contract/courses';
 import { ReorderList } from '../../core/kit/ReorderList';
+import { useCanEditOrg } from '../../core/session';
 import {
   Button,
   DropdownMenu,
@@ -43,6 +44,7 @@ const ACCEPT = { video: 'video/*', document: 'application/pdf' } as const;
 export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureItemListProps) {
   const client = useQueryClient();
   const navigate = useNavigate();
+  const canEdit = useCanEditOrg();
   const unlock = useCourseUnlock(courseId);
   const items = useQuery({
     queryKey: lectureKeys.items(lectureId),
@@ -78,6 +80,8 @@ export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureIt
   };
 
   const menuOf = (item: LectureItem): ItemMenuEntry[] => {
+    // A teacher who may only read gets no menu at all.
+    if (!canEdit) return [];
     const entries: ItemMenuEntry[] = [{ label: 'Đổi tên', onSelect: () => setRenaming(item) }];
     if (findItemRule(unlock.data, lectureId, item.id)) {
       entries.push({ label: 'Điều kiện hoàn thành', onSelect: () => setRuleOf(item) });
@@ -119,6 +123,7 @@ export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureIt
       <ReorderList
         items={rows}
         handles
+        disabled={!canEdit}
         label={`Nội dung của ${lectureTitle}`}
         getLabel={(row) => itemDisplayName(row.item)}
         onReorder={(keys) => void reorder(keys)}
@@ -152,7 +157,7 @@ export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureIt
               )}
               <span className="ml-auto flex shrink-0 items-center gap-1">
                 <ItemLockChip courseId={courseId} lectureId={lectureId} item={item} />
-                <ItemMenu item={item} entries={menuOf(item)} />
+                {canEdit && <ItemMenu item={item} entries={menuOf(item)} />}
               </span>
             </div>
           );
@@ -164,7 +169,7 @@ export function LectureItemList({ courseId, lectureId, lectureTitle }: LectureIt
   return (
     <div className="grid gap-1">
       {body}
-      <div>
+      <div hidden={!canEdit}>
         <DropdownMenu>
           <DropdownMenuTrigger asChild>
             <Button variant="ghost" size="sm">

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -7,6 +7,8 @@ import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { Toaster } from 'sonner';
 import type { LectureLibraryRow } from '../../core/contract/courses';
 import { TooltipProvider } from '../../core/ui';
+import { sessionStore } from '../../core/session/SessionStore';
+import { org, session, user } from '../../test/fixtures';
 import { API, server } from '../../test/server';
 import { LectureListPage, lengthText } from './LectureListPage';
 
@@ -62,7 +64,10 @@ function Lecture() {
   return <p>trang bài giảng {JSON.stringify(state)}</p>;
 }
 
-function renderPage() {
+afterEach(() => sessionStore.set(null));
+
+function renderPage(permission: 'edit' | 'view' = 'edit') {
+  sessionStore.set(session({ user: user({ org: org('x', { permission }) }) }));
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>

@@ -16,6 +16,7 @@ import {
   useDebouncedValue,
   type DataTableColumn,
 } from '../../core/kit';
+import { useCanEditOrg } from '../../core/session';
 import { Button, toast } from '../../core/ui';
 import { durationText } from '../courses/rules';
 import { StatusBadge } from '../media/vocabulary';
@@ -47,6 +48,7 @@ function KindCell({ kind }: { kind: LectureLibraryRow['kind'] }) {
 export function LectureListPage() {
   const navigate = useNavigate();
   const client = useQueryClient();
+  const canEdit = useCanEditOrg();
   const [search, setSearch] = useState('');
   const [previewing, setPreviewing] = useState<string | null>(null);
   const [deleting, setDeleting] = useState<LectureLibraryRow | null>(null);
@@ -111,14 +113,16 @@ export function LectureListPage() {
           <Button size="sm" variant="outline" onClick={() => void open(row)}>
             Sửa
           </Button>
-          <Button
-            size="sm"
-            variant="ghost"
-            className="text-destructive"
-            onClick={() => setDeleting(row)}
-          >
-            Xoá
-          </Button>
+          {canEdit && (
+            <Button
+              size="sm"
+              variant="ghost"
+              className="text-destructive"
+              onClick={() => setDeleting(row)}
+            >
+              Xoá
+            </Button>
+          )}
         </div>
       ),
     },

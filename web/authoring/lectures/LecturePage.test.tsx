@@ -7,6 +7,8 @@ import { Link, Outlet, RouterProvider, createMemoryRouter } from 'react-router';
 import { Toaster } from 'sonner';
 import type { Lecture, LectureItem } from '../../core/contract/courses';
 import { TooltipProvider } from '../../core/ui';
+import { sessionStore } from '../../core/session/SessionStore';
+import { org, session, user } from '../../test/fixtures';
 import { API, server } from '../../test/server';
 import { LecturePage } from './LecturePage';
 
@@ -88,7 +90,10 @@ beforeEach(() => {
 
 afterEach(() => vi.useRealTimers());
 
-function renderPage() {
+afterEach(() => sessionStore.set(null));
+
+function renderPage(permission: 'edit' | 'view' = 'edit') {
+  sessionStore.set(session({ user: user({ org: org('x', { permission }) }) }));
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const router = createMemoryRouter(
     [
@@ -233,5 +238,20 @@ describe('lecture info card', () => {
     await user.click(screen.getByRole('button', { name: 'Tải lại' }));
     await waitFor(() => expect(screen.getByLabelText('Tên bài giảng')).toHaveValue('Tên mới hơn'));
     expect(screen.getByRole('button', { name: 'Lưu thông tin' })).toBeDisabled();
+  });
+});
+
+describe('lecture page for a teacher who may only read', () => {
+  it('shows the lecture without write actions', async () => {
+    renderPage('view');
+    expect(await screen.findByLabelText('Tên bài giảng')).toHaveAttribute('readonly');
+    await screen.findByText('Một');
+    for (const name of ['Lưu thông tin', 'Xoá bài giảng', 'Thêm nội dung']) {
+      expect(screen.queryByRole('button', { name })).toBeNull();
+    }
+    await userEvent.click(screen.getByRole('button', { name: 'Thao tác cho Một' }));
+    expect(screen.getAllByRole('menuitem').map((entry) => entry.textContent)).toEqual([
+      'Xem trước',
+    ]);
   });
 });

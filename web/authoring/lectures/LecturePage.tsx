@@ -27,6 +27,7 @@ import {
   ReloadButton,
 } from '../../core/kit';
 import { ReorderList } from '../../core/kit/ReorderList';
+import { useCanEditOrg } from '../../core/session';
 import {
   Button,
   Card,
@@ -138,6 +139,7 @@ function LectureEditor({
 }) {
   const client = useQueryClient();
   const navigate = useNavigate();
+  const canEdit = useCanEditOrg();
   const lectureId = lecture.id;
 
   const chapter = useQuery({
@@ -306,18 +308,20 @@ function LectureEditor({
               )}
               <FormField label="Tên bài giảng" error={errors.name}>
                 <Input
+                  readOnly={!canEdit}
                   value={card.title}
                   onChange={(event) => edit({ title: event.target.value })}
                 />
               </FormField>
               <FormField label="Mô tả" error={errors.description}>
                 <Textarea
+                  readOnly={!canEdit}
                   rows={4}
                   value={card.description}
                   onChange={(event) => edit({ description: event.target.value })}
                 />
               </FormField>
-              <div className="flex flex-wrap gap-2">
+              <div className="flex flex-wrap gap-2" hidden={!canEdit}>
                 <Button
                   loading={saving}
                   disabled={!card.infoDirty || saving}
@@ -336,7 +340,7 @@ function LectureEditor({
               <TagPicker
                 label="Thẻ liên quan"
                 value={card.tagIds}
-                disabled={savingTags}
+                disabled={savingTags || !canEdit}
                 onChange={(tagIds) =>
                   setCard((current) => ({ ...current, tagIds, tagsDirty: true }))
                 }
@@ -359,7 +363,7 @@ function LectureEditor({
         <Card>
           <CardHeader>
             <CardTitle>Nội dung ({shown.length})</CardTitle>
-            <CardAction>
+            <CardAction hidden={!canEdit}>
               <DropdownMenu>
                 <DropdownMenuTrigger asChild>
                   <Button size="sm" variant="outline">
@@ -402,6 +406,7 @@ function LectureEditor({
                 label="Nội dung bài giảng"
                 getLabel={(row) => itemDisplayName(row.item)}
                 onReorder={drop}
+                disabled={!canEdit}
                 className="gap-1"
                 renderItem={({ item }, state) => {
                   const detail = itemDetail(item);
@@ -437,13 +442,17 @@ function LectureEditor({
                               label: 'Xem trước',
                               onSelect: () => setPreview({ itemId: item.id }),
                             },
-                            { label: 'Đổi tên', onSelect: () => setRenaming(item) },
-                            {
-                              label: 'Gỡ khỏi bài giảng',
-                              destructive: true,
-                              separated: true,
-                              onSelect: () => void removeItem(client, item, true),
-                            },
+                            ...(canEdit
+                              ? [
+                                  { label: 'Đổi tên', onSelect: () => setRenaming(item) },
+                                  {
+                                    label: 'Gỡ khỏi bài giảng',
+                                    destructive: true,
+                                    separated: true,
+                                    onSelect: () => void removeItem(client, item, true),
+                                  },
+                                ]
+                              : []),
                           ]}
                         />
                       </span>
