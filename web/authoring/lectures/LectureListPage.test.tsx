@@ -143,3 +143,21 @@ describe('lecture library', () => {
     expect(screen.getByText('Bài giảng được tạo từ trang Soạn khoá học.')).toBeVisible();
   });
 });
+
+describe('lecture library write actions', () => {
+  it.each([
+    ['edit' as const, true],
+    ['view' as const, false],
+  ])('with %s permission offers creating and deleting: %s', async (permission, offered) => {
+    renderPage(permission);
+    const first = (await screen.findByText('Cổng logic')).closest('tr') as HTMLElement;
+    expect(within(first).getByRole('button', { name: 'Sửa' })).toBeInTheDocument();
+    expect(within(first).queryByRole('button', { name: 'Xoá' }) !== null).toBe(offered);
+    const create = screen.queryByRole('button', { name: 'Tạo bài giảng' });
+    expect(create !== null).toBe(offered);
+    if (create) {
+      await userEvent.click(create);
+      expect(await screen.findByRole('dialog', { name: 'Tạo bài giảng' })).toBeVisible();
+    }
+  });
+});

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { BookOpen, FileText, PlayCircle } from 'lucide-react';
+import { BookOpen, FileText, PlayCircle, Plus } from 'lucide-react';
 import { call, errorMessage } from '../../core/api';
 import { deleteLecture, listLectures, type LectureLibraryRow } from '../../core/contract/courses';
 import { MISSING, formatDate } from '../../core/dates';
@@ -18,6 +18,7 @@ import {
 } from '../../core/kit';
 import { useCanEditOrg } from '../../core/session';
 import { Button, toast } from '../../core/ui';
+import { CreateLectureDialog } from '../courses/contentDialogs';
 import { durationText } from '../courses/rules';
 import { StatusBadge } from '../media/vocabulary';
 import { LecturePreviewDialog } from '../preview';
@@ -50,6 +51,7 @@ export function LectureListPage() {
   const client = useQueryClient();
   const canEdit = useCanEditOrg();
   const [search, setSearch] = useState('');
+  const [creating, setCreating] = useState(false);
   const [previewing, setPreviewing] = useState<string | null>(null);
   const [deleting, setDeleting] = useState<LectureLibraryRow | null>(null);
   const term = useDebouncedValue(search.trim(), 300);
@@ -142,6 +144,12 @@ export function LectureListPage() {
           onValueChange={setSearch}
         />
         <ReloadButton onReload={() => lectures.refetch()} loading={lectures.isFetching} />
+        {canEdit && (
+          <Button className="ml-auto" onClick={() => setCreating(true)}>
+            <Plus aria-hidden />
+            Tạo bài giảng
+          </Button>
+        )}
       </div>
       <DataTable
         columns={columns}
@@ -167,6 +175,7 @@ export function LectureListPage() {
           />
         }
       />
+      <CreateLectureDialog open={creating} onOpenChange={setCreating} />
       <ConfirmDialog
         open={deleting !== null}
         onOpenChange={(next) => !next && setDeleting(null)}
