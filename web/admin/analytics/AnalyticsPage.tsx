@@ -45,6 +45,7 @@ import {
   SelectTrigger,
   SelectValue,
   Skeleton,
+  TabsContent,
 } from '../../core/ui';
 import { analyticsKeys } from './api';
 import { BarChart } from './BarChart';
@@ -299,21 +300,24 @@ function QuizCard({ range }: { range: ResolvedRange }) {
           tabs={GROUPINGS}
           value={groupBy}
           onValueChange={(value) => setGroupBy(value as QuizGrouping)}
-        />
-        <AttemptTable
-          rows={quizzes.data?.items.map((item) => ({ key: item.id, ...item }))}
-          firstHeader={GROUP_HEADERS[groupBy]}
-          itemWord="bài"
-          resetKey={`${range.from}|${range.to}|${groupBy}`}
-          loading={quizzes.isPending}
-          error={quizzes.isError ? 'Không tải được lượt làm quiz.' : null}
-          onRetry={() => void quizzes.refetch()}
-          empty={{
-            title: 'Chưa có lượt làm quiz',
-            description:
-              'Khi học viên làm quiz trong khóa học, chương hoặc bài giảng, số liệu sẽ hiển thị tại đây.',
-          }}
-        />
+        >
+          <TabsContent value={groupBy}>
+            <AttemptTable
+              rows={quizzes.data?.items.map((item) => ({ key: item.id, ...item }))}
+              firstHeader={GROUP_HEADERS[groupBy]}
+              itemWord="bài"
+              resetKey={`${range.from}|${range.to}|${groupBy}`}
+              loading={quizzes.isPending}
+              error={quizzes.isError ? 'Không tải được lượt làm quiz.' : null}
+              onRetry={() => void quizzes.refetch()}
+              empty={{
+                title: 'Chưa có lượt làm quiz',
+                description:
+                  'Khi học viên làm quiz trong khóa học, chương hoặc bài giảng, số liệu sẽ hiển thị tại đây.',
+              }}
+            />
+          </TabsContent>
+        </KitTabs>
       </Panel>
     </section>
   );
