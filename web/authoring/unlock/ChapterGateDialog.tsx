@@ -8,19 +8,18 @@ import {
   type CourseUnlockSettings,
 } from '../../core/contract/unlock';
 import { ErrorPanel } from '../../core/kit';
+import { useCanEditOrg } from '../../core/session';
 import {
-  Button,
   Dialog,
   DialogContent,
   DialogDescription,
-  DialogFooter,
   DialogHeader,
   DialogTitle,
   toast,
 } from '../../core/ui';
 import { invalidateUnlockRules, useCourseUnlock } from './api';
-import { LoadingRows, RuleSelect } from './pieces';
-import { RESET_LABEL, SAVE_RULE_FAILED } from './texts';
+import { LoadingRows, RuleDialogActions, RuleSelect } from './pieces';
+import { SAVE_RULE_FAILED } from './texts';
 
 type StartChoice = 'inherit' | 'wait' | 'open';
 
@@ -102,6 +101,7 @@ function ChapterGateFields({
   close: () => void;
 }) {
   const client = useQueryClient();
+  const canEdit = useCanEditOrg();
   const [choice, setChoice] = useState<StartChoice>(() => toChoice(startOpen));
   const [busy, setBusy] = useState<'save' | 'reset' | null>(null);
   const mode = chapterMode === 'independent' ? 'luôn mở' : 'chờ chương trước';
@@ -142,31 +142,16 @@ function ChapterGateFields({
           { value: 'wait', label: 'Chờ chương trước' },
           { value: 'open', label: 'Luôn mở' },
         ]}
-        disabled={busy !== null}
+        disabled={busy !== null || !canEdit}
       />
-      <DialogFooter>
-        {startOpen !== null && (
-          <Button
-            variant="ghost"
-            className="sm:mr-auto"
-            disabled={busy !== null}
-            loading={busy === 'reset'}
-            onClick={() => void send('inherit', 'reset')}
-          >
-            {RESET_LABEL}
-          </Button>
-        )}
-        <Button variant="outline" disabled={busy !== null} onClick={close}>
-          Huỷ
-        </Button>
-        <Button
-          disabled={busy !== null || choice === toChoice(startOpen)}
-          loading={busy === 'save'}
-          onClick={() => void send(choice, 'save')}
-        >
-          Lưu
-        </Button>
-      </DialogFooter>
+      <RuleDialogActions
+        busy={busy}
+        canReset={startOpen !== null}
+        onReset={() => void send('inherit', 'reset')}
+        onCancel={close}
+        onSave={() => void send(choice, 'save')}
+        unchanged={choice === toChoice(startOpen)}
+      />
     </>
   );
 }

@@ -5,12 +5,11 @@ import type { LectureItem } from '../../core/contract/courses';
 import type { BodyOf } from '../../core/contract/endpoint';
 import { setItemRule, type CourseUnlockSettings, type ItemRule } from '../../core/contract/unlock';
 import { ErrorPanel } from '../../core/kit';
+import { useCanEditOrg } from '../../core/session';
 import {
-  Button,
   Dialog,
   DialogContent,
   DialogDescription,
-  DialogFooter,
   DialogHeader,
   DialogTitle,
   Input,
@@ -21,8 +20,8 @@ import { Switch } from '../../assessment/bank/Switch';
 import { findItemRule, invalidateUnlockRules, useCourseUnlock, useLectureUnlock } from './api';
 import { itemDisplayName } from '../lectures/rules';
 import { formatScore, isItemCustomised, minScoreProblem, videoPctProblem } from './labels';
-import { LoadingRows, RuleField, RuleSelect } from './pieces';
-import { RESET_LABEL, SAVE_RULE_FAILED } from './texts';
+import { LoadingRows, RuleDialogActions, RuleField, RuleSelect } from './pieces';
+import { SAVE_RULE_FAILED } from './texts';
 
 export type ItemRuleTarget = Pick<
   LectureItem,
@@ -135,6 +134,7 @@ function ItemRuleFields({
   close: () => void;
 }) {
   const client = useQueryClient();
+  const canEdit = useCanEditOrg();
   const initial = formOf(rule);
   const [form, setForm] = useState<ItemForm>(initial);
   const [busy, setBusy] = useState<'save' | 'reset' | null>(null);
@@ -178,7 +178,7 @@ function ItemRuleFields({
       'reset',
     );
 
-  const disabled = busy !== null;
+  const disabled = busy !== null || !canEdit;
   const inheritHint = 'Để trống để theo cài đặt khoá học.';
   return (
     <>
@@ -252,25 +252,14 @@ function ItemRuleFields({
         {/* Return in a text field saves, as in any form. */}
         <button type="submit" hidden aria-hidden="true" tabIndex={-1} />
       </form>
-      <DialogFooter>
-        {isItemCustomised(rule) && (
-          <Button
-            variant="ghost"
-            className="sm:mr-auto"
-            disabled={disabled}
-            loading={busy === 'reset'}
-            onClick={reset}
-          >
-            {RESET_LABEL}
-          </Button>
-        )}
-        <Button variant="outline" disabled={disabled} onClick={close}>
-          Huỷ
-        </Button>
-        <Button disabled={disabled || !changed} loading={busy === 'save'} onClick={save}>
-          Lưu
-        </Button>
-      </DialogFooter>
+      <RuleDialogActions
+        busy={busy}
+        canReset={isItemCustomised(rule)}
+        onReset={reset}
+        onCancel={close}
+        onSave={save}
+        unchanged={!changed}
+      />
     </>
   );
 }

@@ -9,20 +9,19 @@ import {
   type LectureUnlockRules,
 } from '../../core/contract/unlock';
 import { ErrorPanel } from '../../core/kit';
+import { useCanEditOrg } from '../../core/session';
 import {
-  Button,
   Dialog,
   DialogContent,
   DialogDescription,
-  DialogFooter,
   DialogHeader,
   DialogTitle,
   toast,
 } from '../../core/ui';
 import { invalidateUnlockRules, useLectureUnlock } from './api';
 import { lectureSummary } from './labels';
-import { LoadingRows, RuleSelect } from './pieces';
-import { RESET_LABEL, SAVE_RULE_FAILED, SETTING_HELP } from './texts';
+import { LoadingRows, RuleDialogActions, RuleSelect } from './pieces';
+import { SAVE_RULE_FAILED, SETTING_HELP } from './texts';
 
 type GateChoice = 'inherit' | 'off' | 'custom';
 type Inherit = 'inherit';
@@ -104,6 +103,7 @@ function LectureGateFields({
   close: () => void;
 }) {
   const client = useQueryClient();
+  const canEdit = useCanEditOrg();
   const { settings, lecture, last } = rules;
   const initial = formOf(lecture.gate);
   const [form, setForm] = useState<GateForm>(initial);
@@ -132,7 +132,7 @@ function LectureGateFields({
     close();
   };
 
-  const disabled = busy !== null;
+  const disabled = busy !== null || !canEdit;
   return (
     <>
       <div className="grid gap-4">
@@ -206,29 +206,14 @@ function LectureGateFields({
           </>
         )}
       </div>
-      <DialogFooter>
-        {lecture.gate !== null && (
-          <Button
-            variant="ghost"
-            className="sm:mr-auto"
-            disabled={disabled}
-            loading={busy === 'reset'}
-            onClick={() => void send(null, 'reset')}
-          >
-            {RESET_LABEL}
-          </Button>
-        )}
-        <Button variant="outline" disabled={disabled} onClick={close}>
-          Huỷ
-        </Button>
-        <Button
-          disabled={disabled || !changed}
-          loading={busy === 'save'}
-          onClick={() => void send(gateOfForm(form), 'save')}
-        >
-          Lưu
-        </Button>
-      </DialogFooter>
+      <RuleDialogActions
+        busy={busy}
+        canReset={lecture.gate !== null}
+        onReset={() => void send(null, 'reset')}
+        onCancel={close}
+        onSave={() => void send(gateOfForm(form), 'save')}
+        unchanged={!changed}
+      />
     </>
   );
 }

@@ -9,7 +9,7 @@ import type { Course } from '../../core/contract/courses';
 import type { CourseUnlockConfig, CourseUnlockSettings } from '../../core/contract/unlock';
 import { sessionStore } from '../../core/session/SessionStore';
 import { TooltipProvider } from '../../core/ui';
-import { session } from '../../test/fixtures';
+import { org, session, user } from '../../test/fixtures';
 import { API, server } from '../../test/server';
 import { draftProblems, toDraft } from './settingsForm';
 import { SETTING_LABELS } from './texts';
@@ -91,8 +91,8 @@ function serve(
   return sent;
 }
 
-function renderTab() {
-  sessionStore.set(session());
+function renderTab(signedIn = session()) {
+  sessionStore.set(signedIn);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const router = createMemoryRouter(
     [
@@ -252,6 +252,16 @@ describe('unlock settings form', { timeout: 20_000 }, () => {
     expect(screen.queryByRole('button', { name: 'Hoàn tác' })).toBeNull();
     await userEvent.click(screen.getByRole('button', { name: 'Mở tab Nội dung' }));
     expect(await screen.findByRole('heading', { name: 'Tab nội dung' })).toBeVisible();
+  });
+
+  it('shows a member who may only view the rules without a way to change them', async () => {
+    const sent = serve();
+    renderTab(session({ user: user({ org: org('x', { permission: 'view' }) }) }));
+    expect(await scoreField()).toBeDisabled();
+    expect(screen.getByRole('combobox', { name: 'Chế độ học' })).toBeDisabled();
+    expect(screen.getByText('Đang dùng quy tắc hiện tại.')).toBeVisible();
+    expect(screen.queryByRole('button', { name: 'Lưu thay đổi' })).toBeNull();
+    expect(sent.previews).toEqual([]);
   });
 
   it('shows the service error with a retry when the rules cannot be read', async () => {

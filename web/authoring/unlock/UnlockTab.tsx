@@ -11,6 +11,7 @@ import {
   type UnlockImpactPreview,
 } from '../../core/contract/unlock';
 import { ConfirmDialog, ErrorPanel, LeavePageGuard, LoadingPanel } from '../../core/kit';
+import { useCanEditOrg } from '../../core/session';
 import {
   Button,
   Card,
@@ -70,6 +71,7 @@ function SettingsCard({
   settings: CourseUnlockSettings;
 }) {
   const client = useQueryClient();
+  const canEdit = useCanEditOrg();
   const [draft, setDraft] = useState<SettingsDraft>(() => toDraft(settings));
   const [showProblems, setShowProblems] = useState(false);
   const [previewing, setPreviewing] = useState(false);
@@ -135,6 +137,7 @@ function SettingsCard({
       value={draft[key]}
       onChange={(value) => set(key, value as SettingsDraft[K])}
       choices={SETTING_CHOICES[key]}
+      disabled={!canEdit}
     />
   );
   const number = (key: 'completionVideoPct' | 'quizMinScore', unit: string, step: number) => (
@@ -149,6 +152,7 @@ function SettingsCard({
             min={key === 'completionVideoPct' ? 1 : 0}
             max={key === 'completionVideoPct' ? 100 : 10}
             className="w-28"
+            disabled={!canEdit}
             value={draft[key]}
             onChange={(event) => set(key, event.target.value)}
           />
@@ -201,7 +205,7 @@ function SettingsCard({
               ? 'Có thay đổi chưa lưu. Bạn sẽ thấy ảnh hưởng tới học viên trước khi lưu.'
               : 'Đang dùng quy tắc hiện tại.'}
           </p>
-          {changed && (
+          {canEdit && changed && (
             <Button
               type="button"
               variant="outline"
@@ -214,9 +218,11 @@ function SettingsCard({
               Hoàn tác
             </Button>
           )}
-          <Button type="submit" disabled={!changed} loading={previewing}>
-            Lưu thay đổi
-          </Button>
+          {canEdit && (
+            <Button type="submit" disabled={!changed} loading={previewing}>
+              Lưu thay đổi
+            </Button>
+          )}
         </CardFooter>
       </form>
       <ConfirmDialog

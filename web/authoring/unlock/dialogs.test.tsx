@@ -13,7 +13,7 @@ import type {
 } from '../../core/contract/unlock';
 import { sessionStore } from '../../core/session/SessionStore';
 import { TooltipProvider, toast } from '../../core/ui';
-import { session } from '../../test/fixtures';
+import { org, session, user } from '../../test/fixtures';
 import { API, server } from '../../test/server';
 import {
   ChapterLockChip,
@@ -155,8 +155,8 @@ function serve(config: CourseUnlockConfig = baseConfig, failChanges = false) {
   return { sent, reads };
 }
 
-function renderRows() {
-  sessionStore.set(session());
+function renderRows(signedIn = session()) {
+  sessionStore.set(signedIn);
   const toggles: string[] = [];
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const row = (name: string, chip: React.ReactNode) => (
@@ -316,6 +316,19 @@ describe('rule chips', { timeout: 20_000 }, () => {
     await userEvent.click(within(dialog).getByRole('button', { name: 'Huỷ' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(toggles).toEqual([]);
+  });
+});
+
+describe('a member who may only view', { timeout: 20_000 }, () => {
+  it('reads a rule in its dialog but is offered no change', async () => {
+    serve();
+    renderRows(session({ user: user({ org: org('x', { permission: 'view' }) }) }));
+    await userEvent.click(await chip('Điều kiện mở bài sau OR: Bài sau: đạt quiz'));
+    const dialog = await screen.findByRole('dialog', { name: 'Điều kiện mở bài sau' });
+    expect(await within(dialog).findByRole('combobox', { name: 'Mở bài sau khi' })).toBeDisabled();
+    expect(within(dialog).getByRole('button', { name: 'Huỷ' })).toBeEnabled();
+    expect(within(dialog).queryByRole('button', { name: 'Lưu' })).toBeNull();
+    expect(within(dialog).queryByRole('button', { name: 'Đặt lại theo khoá học' })).toBeNull();
   });
 });
 

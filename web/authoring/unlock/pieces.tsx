@@ -1,7 +1,10 @@
 // Small parts the rule forms and chips share.
 import { useId, useState, type ReactNode } from 'react';
 import { Info, Lock } from 'lucide-react';
+import { useCanEditOrg } from '../../core/session';
 import {
+  Button,
+  DialogFooter,
   Label,
   Select,
   SelectContent,
@@ -204,5 +207,51 @@ export function LoadingRows({ rows }: { rows: number }) {
         <Skeleton key={i} className="h-9 w-full" />
       ))}
     </div>
+  );
+}
+
+/**
+ * The buttons under a rule dialog. Members who may only view read the rule but are offered no
+ * change, since the service would refuse it.
+ */
+export function RuleDialogActions({
+  busy,
+  canReset,
+  onReset,
+  onCancel,
+  onSave,
+  unchanged,
+}: {
+  busy: 'save' | 'reset' | null;
+  /** The row has a rule of its own to drop. */
+  canReset: boolean;
+  onReset: () => void;
+  onCancel: () => void;
+  onSave: () => void;
+  unchanged: boolean;
+}) {
+  const canEdit = useCanEditOrg();
+  return (
+    <DialogFooter>
+      {canEdit && canReset && (
+        <Button
+          variant="ghost"
+          className="sm:mr-auto"
+          disabled={busy !== null}
+          loading={busy === 'reset'}
+          onClick={onReset}
+        >
+          Đặt lại theo khoá học
+        </Button>
+      )}
+      <Button variant="outline" disabled={busy !== null} onClick={onCancel}>
+        Huỷ
+      </Button>
+      {canEdit && (
+        <Button disabled={busy !== null || unchanged} loading={busy === 'save'} onClick={onSave}>
+          Lưu
+        </Button>
+      )}
+    </DialogFooter>
   );
 }

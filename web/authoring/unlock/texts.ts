@@ -74,4 +74,3 @@ export const SETTING_CHOICES = {
 } as const satisfies Record<string, readonly Choice<string>[]>;
 
 export const SAVE_RULE_FAILED = 'Lưu điều kiện thất bại.';
-export const RESET_LABEL = 'Đặt lại theo khoá học';
