@@ -279,6 +279,92 @@ describe('routes', () => {
     expect([platform.status, platform.body.message]).toEqual([403, 'Missing organization context']);
   });
 
+  it.each(['lecture', 'chapter', 'course'] as const)(
+    'group in-course quiz attempts by %s, and fan an attempt out over its tags',
+    async (groupBy) => {
+      const { learning, exams } = svc.ctx.db;
+      const quiz = [...learning.quizzes.values()].find(
+        (q) =>
+          q.orgId === ORG_IDS.bachKhoa &&
+          [...learning.items.values()].some((i) => i.quizId === q.id),
+      )!;
+      const item = [...learning.items.values()].find((i) => i.quizId === quiz.id)!;
+      const lecture = learning.lectures.get(item.lectureId)!;
+      const tagged = [...exams.questions.values()].filter(
+        (q) => q.orgId === ORG_IDS.bachKhoa && q.tagIds.length > 0,
+      );
+      const questionIds = tagged.slice(0, 2).map((q) => q.id);
+      const tagIds = new Set(tagged.slice(0, 2).flatMap((q) => q.tagIds));
+      for (const [n, passed] of [
+        [1, true],
+        [2, null],
+      ] as const) {
+        const id = `quiz-${groupBy}-${n}`;
+        exams.attempts.set(id, {
+          id,
+          scheduleId: quiz.scheduleId,
+          userId: `learner-${groupBy}`,
+          status: passed === null ? 'in_progress' : 'graded',
+          startedAt: at(`2024-0${n + 1}-10T03:00:00Z`),
+          submittedAt: passed === null ? null : at(`2024-0${n + 1}-10T03:30:00Z`),
+          questionIds,
+          optionOrder: {},
+          answers: new Map(),
+          grades: new Map(),
+          scoreRaw: null,
+          scorePercent: null,
+          passed,
+          quizRequestId: null,
+        });
+      }
+      const range = 'from=2024-02-01T00:00:00Z&to=2024-04-01T00:00:00Z';
+      const table = (await get(`/analytics/quizzes?groupBy=${groupBy}&${range}`, teacher)).body
+        .data;
+      const id = { lecture: lecture.id, chapter: lecture.chapterId, course: lecture.courseId }[
+        groupBy
+      ];
+      const title = {
+        lecture: lecture.title,
+        chapter: learning.chapters.get(lecture.chapterId)!.title,
+        course: learning.courses.get(lecture.courseId)!.title,
+      }[groupBy];
+      expect(table).toEqual({
+        totalAttempts: 2,
+        totalCompletions: 1,
+        items: [{ id, title, attempts: 2, completions: 1 }],
+      });
+      for (const n of [1, 2]) exams.attempts.delete(`quiz-${groupBy}-${n}`);
+      if (groupBy !== 'lecture') return;
+      // Put back for the report: one attempt per tag of its questions, the pass counted once each.
+      exams.attempts.set('quiz-tags', {
+        ...exams.attempts.get('june-1')!,
+        id: 'quiz-tags',
+        scheduleId: quiz.scheduleId,
+        questionIds,
+        startedAt: at('2024-02-10T03:00:00Z'),
+        passed: true,
+      });
+      const report = await post('/reports/query', teacher, {
+        dimensions: ['lecture', 'tag'],
+        metrics: ['attempts', 'passRate'],
+        filters: { from: '2024-02-01', to: '2024-02-29' },
+      });
+      expect(tagIds.size).toBeGreaterThan(1);
+      expect(report.body.data.rows).toHaveLength(tagIds.size);
+      for (const row of report.body.data.rows) {
+        expect(row).toMatchObject({
+          lecture_id: lecture.id,
+          lecture_title: lecture.title,
+          tag_name: expect.any(String),
+          attempts: 1,
+          passRate: 100,
+        });
+        expect(tagIds.has(row.tag_id)).toBe(true);
+      }
+      exams.attempts.delete('quiz-tags');
+    },
+  );
+
   it('run a report of de-duplicated views per local day and course', async () => {
     const reply = await post('/reports/query', teacher, {
       dimensions: ['day', 'course'],
