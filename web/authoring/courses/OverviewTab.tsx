@@ -123,7 +123,7 @@ function CoverPanel({ course, canEdit }: { course: Course; canEdit: boolean }) {
           className="rounded-none"
         />
       ) : (
-        <div className="flex aspect-video items-center justify-center bg-muted text-sm text-muted-foreground">
+        <div className="flex aspect-video items-center justify-center bg-muted text-sm text-foreground">
           Chưa có ảnh bìa
         </div>
       )}

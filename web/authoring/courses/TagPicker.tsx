@@ -120,7 +120,7 @@ export function TagPicker({ label, value, disabled, onChange }: TagPickerProps) 
               Thêm thẻ
             </Button>
           </PopoverTrigger>
-          <PopoverContent align="end" className="w-72 p-2">
+          <PopoverContent align="end" className="w-72 p-2" aria-label="Chọn thẻ">
             {open && (
               <TagOptions
                 chosen={value}

@@ -201,7 +201,11 @@ function CoursePicker({
             <ChevronsUpDown className="opacity-50" aria-hidden="true" />
           </Button>
         </PopoverTrigger>
-        <PopoverContent className="w-(--radix-popover-trigger-width) min-w-64 p-0" align="start">
+        <PopoverContent
+          className="w-(--radix-popover-trigger-width) min-w-64 p-0"
+          align="start"
+          aria-label="Chọn khoá học"
+        >
           <Command shouldFilter={false}>
             <CommandInput placeholder="Tìm kiếm" value={search} onValueChange={setSearch} />
             <CommandList>
