@@ -241,6 +241,39 @@ describe('lecture info card', () => {
   });
 });
 
+describe('deleting from the lecture page', () => {
+  it('stays on a refusal and goes back to the lecture library on success', async () => {
+    let refuse = true;
+    server.use(
+      http.delete(`${API}/lectures/l1`, () =>
+        refuse
+          ? HttpResponse.json({ message: 'Bài giảng đã xuất bản.' }, { status: 409 })
+          : ok(null),
+      ),
+    );
+    const user = userEvent.setup();
+    renderPage();
+    await user.click(await screen.findByRole('button', { name: 'Xoá bài giảng' }));
+    const dialog = screen.getByRole('alertdialog', { name: 'Xoá bài giảng?' });
+    expect(dialog).toHaveTextContent(
+      '"Bài mở đầu" sẽ bị xoá khỏi chương. Chỉ bài giảng ở trạng thái Nháp mới xoá được.',
+    );
+    await user.click(within(dialog).getByRole('button', { name: 'Xoá bài giảng' }));
+    expect(await screen.findByText('Bài giảng đã xuất bản.')).toBeVisible();
+    expect(screen.getByRole('alertdialog', { name: 'Xoá bài giảng?' })).toBeVisible();
+    await user.click(within(dialog).getByRole('button', { name: 'Huỷ' }));
+    refuse = false;
+    // Unsaved details do not hold the page once the lecture is gone.
+    await user.type(screen.getByLabelText('Tên bài giảng'), ' x');
+    await user.click(screen.getByRole('button', { name: 'Xoá bài giảng' }));
+    await user.click(
+      within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Xoá bài giảng' }),
+    );
+    expect(await screen.findByText('thư viện bài giảng')).toBeInTheDocument();
+    expect(screen.queryByRole('alertdialog', { name: 'Rời khỏi trang?' })).toBeNull();
+  });
+});
+
 describe('lecture page for a teacher who may only read', () => {
   it('shows the lecture without write actions', async () => {
     renderPage('view');

@@ -136,6 +136,22 @@ describe('adding media to a lecture', () => {
     expect(searches[0]).toBe('video|50');
   });
 
+  it('shows why a picked entry could not be attached, without offering a rerun', async () => {
+    server.use(
+      http.get(`${API}/media`, () => ok([entry({ id: 'm1', title: 'Mở đầu' })])),
+      http.post(`${API}/lectures/:lectureId/items`, () =>
+        failure(409, 'Tệp đã có trong bài giảng.'),
+      ),
+    );
+    wrap(<MediaHost kind="video" />);
+    const dialog = await screen.findByRole('dialog', { name: 'Thêm video' });
+    await userEvent.click(await within(dialog).findByRole('button', { name: /Mở đầu/ }));
+    expect(await within(dialog).findByText('Tệp đã có trong bài giảng.')).toBeVisible();
+    expect(within(dialog).queryByRole('button', { name: 'Chạy lại xử lý' })).toBeNull();
+    expect(within(dialog).getByRole('button', { name: 'Chọn tệp khác' })).toBeVisible();
+    expect(screen.queryByText('đã đóng')).toBeNull();
+  });
+
   it('refuses a file of the wrong kind before sending anything', async () => {
     server.use(http.get(`${API}/media`, () => ok([])));
     wrap(<MediaHost kind="document" />);
