@@ -10,6 +10,7 @@ import { sessionStore } from '../../core/session/SessionStore';
 import { TooltipProvider } from '../../core/ui';
 import { API, server } from '../../test/server';
 import { session } from '../../test/fixtures';
+import { BreadcrumbLabelProvider, useBreadcrumbLabels } from '../../core/frame/BreadcrumbLabels';
 import { StudentProgressPage } from './StudentProgressPage';
 
 const ok = (data: unknown) => HttpResponse.json({ success: true, data });
@@ -192,20 +193,36 @@ async function lockRow(name: string) {
   return within(panel).getByRole('listitem', { name });
 }
 
+/** What the page asked the breadcrumb trail to call each path segment. */
+function TrailLabels() {
+  const labels = useBreadcrumbLabels();
+  return (
+    <output aria-label="nhãn đường dẫn">
+      {[...labels]
+        .map(([segment, label]) => `${segment}=${label}`)
+        .sort()
+        .join(';')}
+    </output>
+  );
+}
+
 function renderPage() {
   sessionStore.set(session());
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
       <TooltipProvider>
-        <MemoryRouter initialEntries={['/admin/courses/c1/students/s1']}>
-          <Routes>
-            <Route
-              path="/admin/courses/:id/students/:studentId"
-              element={<StudentProgressPage />}
-            />
-          </Routes>
-        </MemoryRouter>
+        <BreadcrumbLabelProvider>
+          <MemoryRouter initialEntries={['/admin/courses/c1/students/s1']}>
+            <TrailLabels />
+            <Routes>
+              <Route
+                path="/admin/courses/:id/students/:studentId"
+                element={<StudentProgressPage />}
+              />
+            </Routes>
+          </MemoryRouter>
+        </BreadcrumbLabelProvider>
         <Toaster />
       </TooltipProvider>
     </QueryClientProvider>,
@@ -216,6 +233,18 @@ function renderPage() {
 function serveLearner() {
   const state = { manual: false, marked: false, sent: [] as unknown[] };
   server.use(
+    http.get(`${API}/courses/c1`, () =>
+      ok({
+        id: 'c1',
+        name: 'Vi mạch số',
+        description: null,
+        status: 'published',
+        thumbnailUrl: null,
+        tagIds: [],
+        createdAt: '2026-03-01T08:00:00.000Z',
+        updatedAt: '2026-03-01T08:00:00.000Z',
+      }),
+    ),
     http.get(`${API}/courses/c1/students/s1`, () => ok(PROGRESS)),
     http.get(`${API}/courses/c1/lock-students/s1`, () => ok(locks(state.manual, state.marked))),
     http.post(`${API}/enrollments/e1/lecture-unlocks`, async ({ request }) => {
@@ -253,6 +282,11 @@ describe('learner progress page', { timeout: 20_000 }, () => {
     );
     const figures = ['Tiến độ', 'Video', 'Bài kiểm tra', 'Truy cập'].map(
       (name) => screen.getByRole('region', { name }).textContent,
+    );
+    await waitFor(() =>
+      expect(screen.getByRole('status', { name: 'nhãn đường dẫn' })).toHaveTextContent(
+        'c1=Vi mạch số;s1=Nguyễn Văn An;students=Học viên',
+      ),
     );
     expect(figures).toEqual([
       'Tiến độ33%1/3 bài giảng',
@@ -380,6 +414,7 @@ describe('learner progress page', { timeout: 20_000 }, () => {
         fail ? HttpResponse.error() : ok({ ...PROGRESS, chapters: [] }),
       ),
       http.get(`${API}/courses/c1/lock-students/s1`, () => HttpResponse.error()),
+      http.get(`${API}/courses/c1`, () => HttpResponse.error()),
     );
     renderPage();
     const alert = await screen.findByRole('alert');

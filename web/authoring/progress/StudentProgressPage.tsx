@@ -4,6 +4,7 @@ import { useQuery } from '@tanstack/react-query';
 import { Check, Circle } from 'lucide-react';
 import { call, errorMessage } from '../../core/api';
 import {
+  courseById,
   courseStudentProgress,
   type StudentCourseProgress,
   type StudentProgressItem,
@@ -21,6 +22,7 @@ import {
 } from '../../core/kit';
 import { Badge, Skeleton } from '../../core/ui';
 import { ItemKindIcon } from '../../learning/shared/badges';
+import { courseKeys } from '../courses/api';
 import { durationText } from '../courses/rules';
 import { studentKeys } from './api';
 import { AccessBadge } from './StudentsTab';
@@ -44,8 +46,14 @@ export function StudentProgressPage() {
     queryFn: ({ signal }) =>
       call(courseStudentProgress, { params: { courseId, studentId }, signal }),
   });
-  const student = progress.data?.student;
-  useBreadcrumbLabel(studentId, student?.studentName);
+  // The trail above names the course and its students tab, as the course page's own does.
+  const course = useQuery({
+    queryKey: courseKeys.one(courseId),
+    queryFn: ({ signal }) => call(courseById, { params: { courseId }, signal }),
+  });
+  useBreadcrumbLabel(courseId, course.data?.name);
+  useBreadcrumbLabel('students', 'Học viên');
+  useBreadcrumbLabel(studentId, progress.data?.student.studentName);
   const back = { label: 'Học viên', to: `/admin/courses/${courseId}/students` };
 
   if (progress.isPending) {
