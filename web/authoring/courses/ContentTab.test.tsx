@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -12,6 +12,7 @@ import { API, server } from '../../test/server';
 import { session } from '../../test/fixtures';
 import { ContentTab } from './ContentTab';
 import { saveChapter, saveLecture } from './contentApi';
+import { CreateLectureDialog } from './contentDialogs';
 
 const ok = (data: unknown) => HttpResponse.json({ success: true, data });
 const failure = (status: number, message: string) =>
@@ -314,5 +315,61 @@ describe('chapter and lecture saves', () => {
     const { sent } = contentService();
     await run();
     expect(sent.map(({ method, body }) => [method, body])).toEqual(calls);
+  });
+});
+
+describe('create-lecture dialog without a chapter', { timeout: 15_000 }, () => {
+  // The pickers' popups measure themselves and capture the pointer; the test DOM has neither.
+  beforeAll(() => {
+    Element.prototype.hasPointerCapture ??= () => false;
+    Element.prototype.releasePointerCapture ??= () => {};
+    Element.prototype.scrollIntoView ??= () => {};
+    globalThis.ResizeObserver ??= class {
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    };
+  });
+
+  it('asks for a chapter, which waits for a course', async () => {
+    const { sent } = contentService();
+    server.use(
+      http.get(`${API}/courses`, ({ request }) => {
+        const name = new URL(request.url).searchParams.get('name');
+        return ok(name === 'zzz' ? [] : [course]);
+      }),
+    );
+    sessionStore.set(session());
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    render(
+      <QueryClientProvider client={client}>
+        <TooltipProvider>
+          <CreateLectureDialog open onOpenChange={() => undefined} />
+        </TooltipProvider>
+      </QueryClientProvider>,
+    );
+    const dialog = await screen.findByRole('dialog', { name: 'Tạo bài giảng' });
+    const chapterField = within(dialog).getByRole('combobox', { name: /Chương/ });
+    expect(chapterField).toBeDisabled();
+    expect(chapterField).toHaveTextContent('Chọn khoá học trước');
+    await userEvent.type(within(dialog).getByRole('textbox', { name: /Tên bài giảng/ }), 'Latch');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Tạo bài giảng' }));
+    expect(await within(dialog).findByText('Vui lòng chọn chương')).toBeVisible();
+    expect(sent).toEqual([]);
+    await userEvent.click(within(dialog).getByRole('combobox', { name: /Khoá học/ }));
+    await userEvent.type(await screen.findByPlaceholderText('Tìm kiếm'), 'zzz');
+    expect(await screen.findByText('Không tìm thấy khoá học.')).toBeVisible();
+    await userEvent.clear(screen.getByPlaceholderText('Tìm kiếm'));
+    await userEvent.click(await screen.findByRole('option', { name: 'Vi mạch số' }));
+    await waitFor(() => expect(chapterField).toBeEnabled());
+    expect(chapterField).toHaveTextContent('Chọn chương…');
+    await userEvent.click(chapterField);
+    await userEvent.click(await screen.findByRole('option', { name: 'Logic tuần tự' }));
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Tạo bài giảng' }));
+    await waitFor(() =>
+      expect(sent).toEqual([
+        { method: 'POST', path: '/lectures', body: { chapterId: 'h2', title: 'Latch' } },
+      ]),
+    );
   });
 });

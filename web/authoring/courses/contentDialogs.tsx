@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Check, ChevronsUpDown } from 'lucide-react';
 import { call, errorMessage } from '../../core/api';
@@ -178,6 +178,8 @@ function CoursePicker({
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');
   const term = useDebouncedValue(search.trim(), 250);
+  // The field's label names the trigger: the popover root renders no element of its own.
+  const id = useId();
   const courses = useQuery({
     queryKey: [...courseKeys.all, 'picker', term],
     queryFn: ({ signal }) =>
@@ -185,10 +187,11 @@ function CoursePicker({
     enabled: open,
   });
   return (
-    <FormField label="Khoá học" required>
+    <FormField label="Khoá học" required id={id}>
       <Popover open={open} onOpenChange={setOpen}>
         <PopoverTrigger asChild>
           <Button
+            id={id}
             type="button"
             variant="outline"
             role="combobox"
@@ -257,15 +260,16 @@ function ChapterSelect({
     enabled: courseId !== null,
   });
   const loading = courseId !== null && chapters.isPending;
+  const id = useId();
   const placeholder = !courseId
     ? 'Chọn khoá học trước'
     : loading
       ? 'Đang tải chương…'
       : 'Chọn chương…';
   return (
-    <FormField label="Chương" required error={missing ? 'Vui lòng chọn chương' : undefined}>
+    <FormField label="Chương" required id={id} error={missing ? 'Vui lòng chọn chương' : undefined}>
       <Select value={value} onValueChange={onChange} disabled={!courseId || loading}>
-        <SelectTrigger className="w-full">
+        <SelectTrigger id={id} aria-invalid={missing || undefined} className="w-full">
           <SelectValue placeholder={placeholder} />
         </SelectTrigger>
         <SelectContent>
