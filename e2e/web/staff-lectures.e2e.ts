@@ -169,4 +169,42 @@ describe('lecture page', () => {
     await page.waitForURL(`**/admin/courses/${courseId}/content`);
     await page.context().close();
   });
+
+  test('in the course content tab a teacher uploads a PDF from the add menu and reorders at once', async () => {
+    const stamp = Date.now();
+    const teacher = await sessionIn('vo.lan@lumora.vn');
+    const { courseId, lectureId } = await lectureToFill(teacher, stamp);
+    await created(teacher, `/lectures/${lectureId}/items`, {
+      itemType: 'quiz',
+      quizId: (
+        await api<{ data: { id: string; name: string }[] }>(teacher, 'GET', '/tests?limit=100')
+      ).body.data.find((test) => test.name === `Kiểm tra giữa kỳ ${stamp}`)!.id,
+    });
+    const pdfPath = join(folder, `tom-tat-${stamp}.pdf`);
+    await writeFile(pdfPath, '%PDF-1.4\n1 0 obj <<>> endobj\ntrailer <<>>\n%%EOF\n');
+
+    const page = await openAs(browser, teacher, `/admin/courses/${courseId}/content`);
+    // Lectures start unfolded, showing their items.
+    await page.getByRole('button', { name: 'Thu gọn Bài 1: Cổng AND' }).waitFor();
+    const items = page.getByRole('list', { name: 'Nội dung của Bài 1: Cổng AND' });
+    await items.getByText(`Kiểm tra giữa kỳ ${stamp}`).waitFor();
+
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: 'Thêm nội dung' }).click();
+    await page.getByRole('menuitem', { name: 'Tải PDF lên' }).click();
+    await (await chooser).setFiles(pdfPath);
+    await items.getByText(`tom-tat-${stamp}`).waitFor();
+    await page.getByRole('dialog', { name: 'Thêm slide PDF' }).waitFor({ state: 'hidden' });
+    await expectAxeClean(page);
+
+    // Handles save at once: the PDF moves above the quiz.
+    await items.getByRole('button', { name: `Kéo để sắp xếp tom-tat-${stamp}` }).focus();
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Space');
+    await expect
+      .poll(async () => (await itemsOf(teacher, lectureId)).map((i) => i.itemType))
+      .toEqual(['document', 'quiz']);
+    await page.context().close();
+  });
 });
