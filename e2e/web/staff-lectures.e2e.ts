@@ -2,6 +2,8 @@
 // a lecture with a PDF, a quiz found by a search typed without diacritics and a video whose
 // processing fails once and is run again; the rows are dragged into a new order that is saved a
 // few seconds after the drop; unsaved details hold the page until the teacher agrees to leave.
+// In the course content tab, a PDF chosen from the add menu is attached and a handle reorder is
+// saved at once.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
