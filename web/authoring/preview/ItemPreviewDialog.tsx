@@ -11,7 +11,7 @@ import {
   cn,
 } from '../../core/ui';
 import { ContentViewer } from './ContentViewer';
-import { itemDisplayName } from './names';
+import { itemDisplayName } from '../lectures/rules';
 
 export interface ItemPreviewDialogProps {
   item: LectureItem | null | undefined;

@@ -1,4 +1,3 @@
 // Previews of lecture content as learners will meet it, for the lecture and course editors.
 export { ItemPreviewDialog, type ItemPreviewDialogProps } from './ItemPreviewDialog';
 export { LecturePreviewDialog, type LecturePreviewDialogProps } from './LecturePreviewDialog';
-export { itemDisplayName, defaultItemName } from './names';
