@@ -20,6 +20,7 @@ export function CourseFields({
   showNameError,
   disabled,
   onNameBlur,
+  onUploadingChange,
 }: {
   values: CourseFormValues;
   onChange: (change: Partial<CourseFormValues>) => void;
@@ -27,6 +28,7 @@ export function CourseFields({
   showNameError: boolean;
   disabled?: boolean;
   onNameBlur?: () => void;
+  onUploadingChange?: (uploading: boolean) => void;
 }) {
   return (
     <>
@@ -51,6 +53,7 @@ export function CourseFields({
         value={values.cover}
         disabled={disabled}
         onChange={(cover) => onChange({ cover })}
+        onUploadingChange={onUploadingChange}
       />
       <TagPicker
         label="Thẻ liên quan"

@@ -18,10 +18,12 @@ export interface CoverPickerProps {
   value: string;
   disabled?: boolean;
   onChange: (url: string) => void;
+  /** Told when an upload starts and ends, so a dialog can hold its save until the cover is in. */
+  onUploadingChange?: (uploading: boolean) => void;
 }
 
 /** The cover field of the course dialogs: the file is uploaded at once, the course saved later. */
-export function CoverPicker({ value, disabled, onChange }: CoverPickerProps) {
+export function CoverPicker({ value, disabled, onChange, onUploadingChange }: CoverPickerProps) {
   const input = useRef<HTMLInputElement>(null);
   const [uploading, setUploading] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
@@ -36,12 +38,14 @@ export function CoverPicker({ value, disabled, onChange }: CoverPickerProps) {
     setProblem(refusal);
     if (refusal) return;
     setUploading(true);
+    onUploadingChange?.(true);
     try {
       onChange(await uploadCover(file));
     } catch (error) {
       setProblem(errorMessage(error, 'Tải ảnh bìa thất bại.'));
     } finally {
       setUploading(false);
+      onUploadingChange?.(false);
     }
   };
 

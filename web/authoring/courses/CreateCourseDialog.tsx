@@ -46,6 +46,7 @@ function CreateCourseForm({ onDone }: { onDone: () => void }) {
   const [touched, setTouched] = useState(false);
   const [submitting, setSubmitting] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
+  const [uploading, setUploading] = useState(false);
   const errors = validateDetails(values);
 
   const submit = async () => {
@@ -91,6 +92,7 @@ function CreateCourseForm({ onDone }: { onDone: () => void }) {
         values={values}
         onChange={(change) => setValues((current) => ({ ...current, ...change }))}
         errors={errors}
+        onUploadingChange={setUploading}
         showNameError={touched}
         disabled={submitting}
         onNameBlur={() => setTouched(true)}
@@ -101,7 +103,7 @@ function CreateCourseForm({ onDone }: { onDone: () => void }) {
         </Button>
         <Button
           type="submit"
-          disabled={values.name.trim() === '' || submitting}
+          disabled={values.name.trim() === '' || submitting || uploading}
           loading={submitting}
         >
           Tạo khoá học

@@ -69,6 +69,7 @@ function EditCourseForm({
     tagIds: [...(course.tagIds ?? [])],
   }));
   const [failure, setFailure] = useState<string | null>(null);
+  const [uploading, setUploading] = useState(false);
   const errors = validateDetails(values);
 
   const submit = async () => {
@@ -110,6 +111,7 @@ function EditCourseForm({
         values={values}
         onChange={(change) => setValues((current) => ({ ...current, ...change }))}
         errors={errors}
+        onUploadingChange={setUploading}
         showNameError
         disabled={saving}
       />
@@ -117,7 +119,11 @@ function EditCourseForm({
         <Button type="button" variant="outline" disabled={saving} onClick={onDone}>
           Huỷ
         </Button>
-        <Button type="submit" disabled={values.name.trim() === '' || saving} loading={saving}>
+        <Button
+          type="submit"
+          disabled={values.name.trim() === '' || saving || uploading}
+          loading={saving}
+        >
           Lưu thông tin
         </Button>
       </DialogFooter>

@@ -199,6 +199,30 @@ describe('create dialog', () => {
   });
 });
 
+describe('create dialog while a cover uploads', () => {
+  it('holds the save until the cover is in, so the course is not made without it', async () => {
+    courseService();
+    let release: () => void = () => undefined;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    server.use(
+      http.post(`${API}/media/upload`, async () => {
+        await held;
+        return ok({ id: 'm1', url: '/media/covers/new.png' });
+      }),
+    );
+    renderWith(<CreateCourseDialog open onOpenChange={() => undefined} />);
+    const dialog = await screen.findByRole('dialog', { name: 'Tạo khoá học' });
+    await userEvent.type(within(dialog).getByRole('textbox', { name: /Tên khoá học/ }), 'Mạch');
+    const file = new File(['x'], 'bia.png', { type: 'image/png' });
+    await userEvent.upload(within(dialog).getByLabelText('Tệp ảnh bìa'), file);
+    expect(await within(dialog).findByText('Đang tải ảnh lên…')).toBeVisible();
+    expect(within(dialog).getByRole('button', { name: 'Tạo khoá học' })).toBeDisabled();
+    release();
+    await within(dialog).findByRole('img', { name: 'Ảnh bìa khoá học' });
+    expect(within(dialog).getByRole('button', { name: 'Tạo khoá học' })).toBeEnabled();
+  });
+});
+
 describe('cover panel', () => {
   function bigFile(size: number) {
     const file = new File(['x'], 'bia.png', { type: 'image/png' });
