@@ -24,8 +24,8 @@ beforeAll(() => {
 });
 afterEach(() => sessionStore.set(null));
 
-function renderPage() {
-  sessionStore.set(session({ user: user({ org: org('o1') }) }));
+function renderPage(permission: 'edit' | 'view' = 'edit') {
+  sessionStore.set(session({ user: user({ org: org('o1', { permission }) }) }));
   sessionStore.setSpace({ mode: 'workspace', orgId: 'o1' });
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
@@ -295,6 +295,16 @@ describe('saved configurations', () => {
     expect(blobs[0]!.type).toBe('text/csv;charset=utf-8');
     const bytes = new Uint8Array(await blobs[0]!.arrayBuffer());
     expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+  });
+
+  it('lets a member who may only read run and export, but neither save nor delete', async () => {
+    reportService();
+    renderPage('view');
+    const row = (await within(savedCard()).findByText('Lượt xem theo khoá')).closest('tr')!;
+    expect(within(row).getByRole('button', { name: 'Chạy Lượt xem theo khoá' })).toBeEnabled();
+    expect(within(row).getByRole('button', { name: 'CSV Lượt xem theo khoá' })).toBeEnabled();
+    expect(within(row).queryByRole('button', { name: 'Xoá Lượt xem theo khoá' })).toBeNull();
+    expect(within(savedCard()).queryByRole('button', { name: 'Lưu cấu hình' })).toBeNull();
   });
 
   it('deletes after confirmation and refreshes the list', async () => {

@@ -12,6 +12,7 @@ import {
   type ReportTable,
 } from '../../../core/contract/analytics';
 import { formatDateTime } from '../../../core/dates';
+import { useCanEditOrg } from '../../../core/session';
 import {
   ConfirmDialog,
   DataTable,
@@ -56,6 +57,8 @@ export function SavedConfigs(props: SavedConfigsProps) {
   const [busyId, setBusyId] = useState<string | null>(null);
   const [deleting, setDeleting] = useState<ReportConfig | null>(null);
   const [saving, setSaving] = useState(false);
+  // Members who may only read run and export reports; the service refuses their writes anyway.
+  const canEdit = useCanEditOrg();
   const waiting = (scope === 'course' && !courseId) || (scope === 'schedule' && !scheduleId);
 
   const configs = useQuery({
@@ -131,15 +134,17 @@ export function SavedConfigs(props: SavedConfigsProps) {
           >
             CSV
           </Button>
-          <Button
-            size="sm"
-            variant="ghost"
-            className="text-destructive"
-            aria-label={`Xoá ${c.name}`}
-            onClick={() => setDeleting(c)}
-          >
-            Xoá
-          </Button>
+          {canEdit && (
+            <Button
+              size="sm"
+              variant="ghost"
+              className="text-destructive"
+              aria-label={`Xoá ${c.name}`}
+              onClick={() => setDeleting(c)}
+            >
+              Xoá
+            </Button>
+          )}
         </div>
       ),
     },
@@ -150,10 +155,12 @@ export function SavedConfigs(props: SavedConfigsProps) {
       title="Cấu hình đã lưu"
       description="Chạy lại, xuất CSV hoặc lưu bộ chiều/chỉ số hiện tại."
       action={
-        <Button variant="outline" onClick={() => setSaving(true)}>
-          <Save aria-hidden />
-          Lưu cấu hình
-        </Button>
+        canEdit && (
+          <Button variant="outline" onClick={() => setSaving(true)}>
+            <Save aria-hidden />
+            Lưu cấu hình
+          </Button>
+        )
       }
       className="min-w-0"
     >
