@@ -39,6 +39,7 @@ import {
   PendingApprovalScreen,
   RegisterScreen,
   ReportsPage,
+  RequestsPage,
   TestEditorPage,
   TestsList,
   VerifyEmailScreen,
@@ -149,13 +150,12 @@ export const appRoutes: RouteObject[] = [
                       { path: 'admin/tests', element: <TestsList /> },
                       { path: 'admin/questions', element: <QuestionListPage /> },
                       ...later('Thi tập trung', 'admin/exam-schedules'),
-                      ...later(
-                        'Yêu cầu',
+                      ...[
                         'admin/requests',
                         'admin/quiz-requests',
                         'admin/attempt-requests',
                         'admin/answer-reviews',
-                      ),
+                      ].map((path) => ({ path, element: <RequestsPage /> })),
                     ],
                   },
                   ...bankRoutes,

@@ -50,3 +50,6 @@ export const CoursePreviewRedirect = lazy(() =>
 const analytics = () => import('../admin/analytics');
 export const AnalyticsPage = lazy(() => analytics().then((m) => ({ default: m.AnalyticsPage })));
 export const ReportsPage = lazy(() => analytics().then((m) => ({ default: m.ReportsPage })));
+
+const requests = () => import('../assessment/requests');
+export const RequestsPage = lazy(() => requests().then((m) => ({ default: m.RequestsPage })));
