@@ -1,0 +1,214 @@
+// Notifications: every user's inbox with its summary and preferences, and the staff side that
+// broadcasts to groups of users and switches the service's automatic notifications on or off.
+// Live delivery goes over the event stream at the service host's root, which is not a JSON call
+// and so is not declared here; its event names are.
+import { z } from 'zod';
+import { endpoint } from './endpoint.js';
+import { isoInstant, paging, text } from './fields.js';
+
+const ignored = z.unknown();
+
+/** Also the order of the category select. */
+export const NOTIFICATION_CATEGORIES = ['system', 'exam', 'score', 'marketing'] as const;
+export const notificationCategory = z.enum(NOTIFICATION_CATEGORIES);
+export type NotificationCategory = z.infer<typeof notificationCategory>;
+
+export const notification = z.object({
+  id: z.string(),
+  title: z.string(),
+  body: z.string().nullish(),
+  category: notificationCategory,
+  isRead: z.boolean(),
+  createdAt: z.string(),
+  /** An in-app route; the client follows it only when it is a plain path of its own. */
+  actionUrl: z.string().nullish(),
+});
+export type Notification = z.infer<typeof notification>;
+
+/** Names of the events the stream carries. */
+export const STREAM_EVENTS = {
+  notificationNew: 'notification.new',
+  membershipChanged: 'membership:changed',
+} as const;
+
+/** Payload of `membership:changed`. */
+export const membershipChange = z.object({
+  orgId: z.string().optional(),
+  action: z.string(),
+  role: z.enum(['admin', 'teacher', 'student']).optional(),
+});
+export type MembershipChange = z.infer<typeof membershipChange>;
+
+/** Query text of a boolean filter. */
+const flag = z.enum(['true', 'false']).transform((value) => value === 'true');
+
+export const listNotifications = endpoint({
+  method: 'GET',
+  path: '/notifications',
+  query: z.object({
+    ...paging(20, 100),
+    isRead: flag.optional(),
+    /** Contained, case-insensitively, in the title or the body. */
+    search: z.string().optional(),
+  }),
+  /** Newest first. */
+  response: z.array(notification),
+});
+
+export const notificationSummary = endpoint({
+  method: 'GET',
+  path: '/notifications/summary',
+  response: z.object({ unread: z.number().int(), total: z.number().int() }),
+});
+
+export const markNotification = endpoint({
+  method: 'PATCH',
+  path: '/notifications/{id}',
+  body: z.object({ isRead: z.boolean() }),
+  response: ignored,
+});
+
+export const markAllNotificationsRead = endpoint({
+  method: 'POST',
+  path: '/notifications/read-all',
+  response: z.object({ updated: z.number().int() }),
+});
+
+export const deleteNotification = endpoint({
+  method: 'DELETE',
+  path: '/notifications/{id}',
+  response: ignored,
+});
+
+export const deleteAllNotifications = endpoint({
+  method: 'DELETE',
+  path: '/notifications',
+  response: z.object({ deleted: z.number().int() }).partial(),
+});
+
+export const notificationPreferences = z.object({
+  desktopPush: z.boolean(),
+  marketingEmail: z.boolean(),
+});
+export type NotificationPreferences = z.infer<typeof notificationPreferences>;
+
+export const readNotificationPreferences = endpoint({
+  method: 'GET',
+  path: '/notifications/preferences',
+  response: notificationPreferences.partial(),
+});
+
+export const updateNotificationPreferences = endpoint({
+  method: 'PUT',
+  path: '/notifications/preferences',
+  /** One key at a time in practice; any subset is accepted. */
+  body: notificationPreferences
+    .partial()
+    .refine((value) => Object.keys(value).length > 0, 'Nothing to change'),
+  response: ignored,
+});
+
+// Broadcasts.
+
+export const ORG_ROLE_AUDIENCES = ['student', 'teacher', 'both'] as const;
+export const PLATFORM_ROLE_AUDIENCES = ['user', 'admin'] as const;
+
+const id = z.string().min(1);
+
+export const broadcastAudience = z.discriminatedUnion('kind', [
+  z.object({ kind: z.literal('role'), role: z.enum(ORG_ROLE_AUDIENCES) }),
+  z.object({ kind: z.literal('platformRole'), platformRole: z.enum(PLATFORM_ROLE_AUDIENCES) }),
+  z.object({ kind: z.literal('class'), classId: id }),
+  z.object({ kind: z.literal('courseStudents'), courseId: id }),
+  z.object({ kind: z.literal('courseTeachers'), courseId: id }),
+  z.object({ kind: z.literal('users'), userIds: z.array(id).min(1).max(1000) }),
+]);
+export type BroadcastAudience = z.infer<typeof broadcastAudience>;
+
+export const TITLE_MAX = 500;
+export const BODY_MAX = 10_000;
+
+export const broadcastRequest = z.object({
+  title: text().trim().min(1, 'Title is required').max(TITLE_MAX),
+  body: text().max(BODY_MAX).optional(),
+  category: notificationCategory.default('system'),
+  scope: z.enum(['org', 'platform']),
+  /** An organization chosen explicitly; else the one of the caller's token. */
+  orgId: id.optional(),
+  /** A full instant with its offset; absent: send at once. */
+  sendAt: isoInstant.optional(),
+  audience: broadcastAudience,
+});
+export type BroadcastRequest = z.infer<typeof broadcastRequest>;
+
+export const sentNotification = z.object({
+  id: z.string(),
+  title: z.string(),
+  body: z.string().nullish(),
+  category: notificationCategory,
+  scope: z.enum(['org', 'platform']).optional(),
+  orgId: z.string().nullish(),
+  createdAt: z.string(),
+  /** The instant it goes out; equal to `createdAt` unless scheduled. */
+  sendAt: z.string().nullish(),
+  status: z.enum(['scheduled', 'sent']).optional(),
+  /** How many users received it; 0 while scheduled. */
+  recipientCount: z.number().int().optional(),
+  metadata: z.object({ audience: broadcastAudience.optional() }).optional(),
+});
+export type SentNotification = z.infer<typeof sentNotification>;
+
+export const sendBroadcast = endpoint({
+  method: 'POST',
+  path: '/admin/notifications',
+  body: broadcastRequest,
+  response: sentNotification,
+});
+
+export const listSentNotifications = endpoint({
+  method: 'GET',
+  path: '/admin/notifications',
+  query: z.object({ limit: z.coerce.number().int().min(1).max(100).default(20) }),
+  /** Newest first. */
+  response: z.array(sentNotification),
+});
+
+// Automatic notifications.
+
+export const NOTIFICATION_EVENT_KINDS = [
+  'account.requested',
+  'account.created',
+  'account.approved',
+  'account.rejected',
+  'password.changed',
+  'enrollment.granted',
+  'exam_scheduled',
+  'attempt_submitted',
+  'score_available',
+  'attempt_request_created',
+  'attempt_request_decided',
+  'review_request_decided',
+  'quiz_request_created',
+  'quiz_request_decided',
+] as const;
+export type NotificationEventKind = (typeof NOTIFICATION_EVENT_KINDS)[number];
+
+export const notificationEventSetting = z.object({
+  /** Open: a kind the client has no label for is shown by its raw name. */
+  eventKind: z.string(),
+  enabled: z.boolean(),
+});
+export type NotificationEventSetting = z.infer<typeof notificationEventSetting>;
+
+export const listNotificationEvents = endpoint({
+  method: 'GET',
+  path: '/admin/notification-events',
+  response: z.array(notificationEventSetting),
+});
+
+export const updateNotificationEvent = endpoint({
+  method: 'PUT',
+  path: '/admin/notification-events',
+  body: z.object({ eventKind: z.string().min(1), enabled: z.boolean() }),
+  response: ignored,
+});
