@@ -23,6 +23,7 @@ import {
 } from './routes/media-library.js';
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerExamRoutes } from './routes/exams.js';
+import { registerRequestRoutes } from './routes/requests.js';
 import { registerTestRoutes } from './routes/tests.js';
 import { registerUnlockRoutes } from './routes/unlock.js';
 import { registerQuestionRoutes } from './routes/questions.js';
@@ -131,6 +132,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerMediaLibraryRoutes(api, ctx, guards);
       registerQuizAccessRoutes(api, ctx, guards, learner);
       registerExamRoutes(api, ctx, guards, engine);
+      registerRequestRoutes(api, ctx, guards);
       registerTestRoutes(api, ctx, guards);
       const authoring = registerCourseRoutes(api, ctx, guards);
       registerUnlockRoutes(api, ctx, guards, authoring);

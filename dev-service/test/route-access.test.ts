@@ -206,6 +206,55 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     });
     return { courseId: courseId(1), studentId, enrollmentId: enrollment.id, lectureId, itemId };
   },
+  // Learners' requests of Bách khoa still waiting for staff, one of each kind.
+  quizRequest: async () => {
+    const { learning } = svc.ctx.db;
+    const quiz = [...learning.quizzes.values()].find((q) => q.orgId === ORG_IDS.bachKhoa)!;
+    const item = [...learning.items.values()].find((i) => i.quizId === quiz.id)!;
+    const id = `${UNKNOWN.slice(0, -4)}${String(++serial).padStart(4, '0')}`;
+    learning.quizRequests.push({
+      id,
+      userId: svc.ctx.db.findUserByEmail(EMAILS.learner)!.id,
+      lectureId: item.lectureId,
+      quizId: quiz.id,
+      attemptNo: 9,
+      status: 'awaiting_owner',
+      note: null,
+      resolverNote: null,
+      resolution: null,
+      createdAt: svc.clock.now(),
+      windowEnd: null,
+      resolvedAt: null,
+    });
+    return { id };
+  },
+  examRequest: async () => {
+    const id = `${UNKNOWN.slice(0, -4)}${String(++serial).padStart(4, '0')}`;
+    svc.ctx.db.exams.attemptRequests.push({
+      id,
+      scheduleId: USED_UP,
+      userId: svc.ctx.db.findUserByEmail(EMAILS.learner)!.id,
+      status: 'pending',
+      createdAt: svc.clock.now(),
+    });
+    return { id };
+  },
+  reviewRequest: async () => {
+    const { exams } = svc.ctx.db;
+    const attempt = [...exams.attempts.values()].find(
+      (a) => exams.schedules.get(a.scheduleId)?.orgId === ORG_IDS.bachKhoa,
+    )!;
+    const id = `${UNKNOWN.slice(0, -4)}${String(++serial).padStart(4, '0')}`;
+    exams.reviewRequests.push({
+      id,
+      attemptId: attempt.id,
+      studentId: attempt.userId,
+      type: 'review',
+      status: 'pending',
+      createdAt: svc.clock.now(),
+    });
+    return { id };
+  },
 };
 
 interface StaffRoute {
@@ -851,6 +900,34 @@ const STAFF_ROUTES: StaffRoute[] = [
     write: false,
     ok: 200,
     body: () => ({ from: '2026-02-01' }),
+  },
+  // Learners' requests.
+  { method: 'GET', path: '/quiz-attempt-requests', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'PATCH',
+    path: '/quiz-attempt-requests/{id}',
+    fixture: 'quizRequest',
+    write: true,
+    ok: 200,
+    body: () => ({ resolution: 'extra_attempt' }),
+  },
+  { method: 'GET', path: '/exam-attempt-requests', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'PATCH',
+    path: '/exam-attempt-requests/{id}',
+    fixture: 'examRequest',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'denied' }),
+  },
+  { method: 'GET', path: '/answer-review-requests', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'PATCH',
+    path: '/answer-review-requests/{id}',
+    fixture: 'reviewRequest',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'approved' }),
   },
 ];
 

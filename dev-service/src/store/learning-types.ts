@@ -214,7 +214,7 @@ export interface QuizAttemptRequest {
   status: QuizRequestStatus;
   note: string | null;
   resolverNote: string | null;
-  resolution: 'marked_passed' | 'unlocked_next' | 'denied' | null;
+  resolution: 'extra_attempt' | 'marked_passed' | 'unlocked_next' | 'denied' | null;
   createdAt: number;
   windowEnd: number | null;
   /** When a teacher decided; a refusal starts the cool-down. */

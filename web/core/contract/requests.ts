@@ -1,0 +1,106 @@
+// Learners' requests as staff see them: quiz attempts beyond the automatic ones, one more
+// attempt at an exam, and a review of a submitted attempt.
+import { z } from 'zod';
+import { endpoint } from './endpoint.js';
+import { isoInstant, text } from './fields.js';
+
+const listQuery = z.object({
+  limit: z.coerce.number().int().min(1).max(100).default(100),
+  status: text().min(1).optional(),
+});
+
+export const quizResolution = z.enum(['extra_attempt', 'marked_passed', 'unlocked_next', 'denied']);
+export type QuizResolution = z.infer<typeof quizResolution>;
+
+export const quizAttemptRequest = z.object({
+  id: z.string(),
+  studentName: z.string(),
+  quizTitle: z.string(),
+  courseName: z.string(),
+  lectureTitle: z.string(),
+  attemptNo: z.number().int(),
+  autoApproved: z.boolean(),
+  /** `gate_exhausted`: the learner ran out of attempts at a quiz that opens the next lecture. */
+  trigger: z.string().nullable(),
+  status: z.string(),
+  resolution: quizResolution.nullable(),
+  resolvedAt: isoInstant.nullable(),
+  createdAt: isoInstant,
+  /** The learner's earlier scores, oldest first. */
+  scores: z.array(z.number()),
+  /** The lecture the quiz keeps closed. */
+  nextLectureTitle: z.string().nullable(),
+  studentNote: z.string().nullable(),
+});
+export type QuizAttemptRequest = z.infer<typeof quizAttemptRequest>;
+
+export const quizAttemptRequests = endpoint({
+  method: 'GET',
+  path: '/quiz-attempt-requests',
+  query: listQuery,
+  response: z.array(quizAttemptRequest),
+});
+
+export const resolveQuizAttemptRequest = endpoint({
+  method: 'PATCH',
+  path: '/quiz-attempt-requests/{id}',
+  body: z.object({
+    resolution: quizResolution,
+    /** Shown to the learner; only with a refusal. */
+    resolverNote: text().trim().max(1000).nullish(),
+  }),
+  response: quizAttemptRequest,
+});
+
+export const requestDecision = z.enum(['approved', 'denied']);
+
+export const examAttemptRequest = z.object({
+  id: z.string(),
+  studentName: z.string(),
+  /** Null once the test is deleted. */
+  testName: z.string().nullable(),
+  scheduleId: z.string().nullable(),
+  startAt: isoInstant.nullable(),
+  endAt: isoInstant.nullable(),
+  status: z.string(),
+  createdAt: isoInstant,
+});
+export type ExamAttemptRequest = z.infer<typeof examAttemptRequest>;
+
+export const examAttemptRequests = endpoint({
+  method: 'GET',
+  path: '/exam-attempt-requests',
+  query: listQuery,
+  response: z.array(examAttemptRequest),
+});
+
+export const decideExamAttemptRequest = endpoint({
+  method: 'PATCH',
+  path: '/exam-attempt-requests/{id}',
+  body: z.object({ status: requestDecision }),
+  response: examAttemptRequest,
+});
+
+export const answerReviewRequest = z.object({
+  id: z.string(),
+  studentId: z.string(),
+  attemptId: z.string(),
+  type: z.string(),
+  status: z.string(),
+  createdAt: isoInstant,
+});
+export type AnswerReviewRequest = z.infer<typeof answerReviewRequest>;
+
+export const answerReviewRequests = endpoint({
+  method: 'GET',
+  path: '/answer-review-requests',
+  query: listQuery,
+  response: z.array(answerReviewRequest),
+});
+
+export const decideAnswerReviewRequest = endpoint({
+  method: 'PATCH',
+  path: '/answer-review-requests/{id}',
+  body: z.object({ status: requestDecision }),
+  response: answerReviewRequest,
+});
