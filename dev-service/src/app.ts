@@ -35,6 +35,13 @@ import { registerDevRoutes } from './routes/dev.js';
 import { registerHealthRoutes } from './routes/health.js';
 import { registerMeRoutes } from './routes/me.js';
 import { registerOrgRoutes } from './routes/org.js';
+import {
+  registerNotificationDevRoutes,
+  registerNotificationRoutes,
+  registerNotificationStream,
+} from './routes/notifications.js';
+import { NotificationCenter } from './notifications/center.js';
+import { seedNotifications } from './notifications/seed.js';
 import { registerRecoveryRoutes } from './routes/recovery.js';
 import { registerReferenceRoutes } from './routes/reference.js';
 import { registerRegistrationRoutes } from './routes/registration.js';
@@ -60,6 +67,8 @@ export interface LumoraApp {
   app: FastifyInstance;
   ctx: ServiceContext;
   guards: Guards;
+  /** Inboxes and live streams, for parts that raise notifications of their own. */
+  notifications: NotificationCenter;
 }
 
 // Request logs never carry headers, bodies or query strings: those hold
@@ -116,6 +125,12 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
   const guards = createGuards(ctx);
   const learner = new Learner(ctx);
   const engine = new ExamEngine(ctx, learner);
+  const notifications = new NotificationCenter(ctx);
+  seedNotifications(notifications, db, clock.now());
+  notifications.start();
+  // Open streams never end by themselves: cut them so that closing does not wait on them.
+  app.addHook('preClose', async () => notifications.stop());
+  registerNotificationStream(app, ctx, notifications);
   await app.register(
     async (api) => {
       registerHealthRoutes(api);
@@ -140,6 +155,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerEnrollmentRoutes(api, ctx, guards);
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
+      registerNotificationRoutes(api, ctx, guards, notifications);
     },
     { prefix: API_PREFIX },
   );
@@ -148,11 +164,12 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       async (dev) => {
         registerDevRoutes(dev, ctx);
         registerMediaLibraryDevRoutes(dev, ctx);
+        registerNotificationDevRoutes(dev, notifications);
       },
       { prefix: '/dev' },
     );
   }
-  return { app, ctx, guards };
+  return { app, ctx, guards, notifications };
 }
 
 /** The Fastify instance alone, for callers that only speak HTTP to it. */
