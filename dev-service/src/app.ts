@@ -15,6 +15,7 @@ import { registerCatalogRoutes } from './routes/catalog.js';
 import { registerCourseRoutes } from './routes/courses.js';
 import { registerCourseStudentRoutes } from './routes/course-students.js';
 import { registerEnrollmentRoutes } from './routes/enrollments.js';
+import { registerImportRoutes } from './routes/imports.js';
 import { registerLearningRoutes } from './routes/learning.js';
 import { registerMediaRoutes } from './routes/media.js';
 import {
@@ -153,6 +154,7 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerUnlockRoutes(api, ctx, guards, authoring);
       registerCourseStudentRoutes(api, ctx, guards, authoring);
       registerEnrollmentRoutes(api, ctx, guards);
+      registerImportRoutes(api, ctx, guards);
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
       registerNotificationRoutes(api, ctx, guards, notifications);
