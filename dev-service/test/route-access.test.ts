@@ -179,6 +179,25 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     const tree = await FIXTURES.courseTree!();
     return { ...tree, id: tree.itemId! };
   },
+  // A finished learner import of Bách khoa with one bad row, so it has an error report.
+  importJob: async () => {
+    const form = new FormData();
+    form.append('importerType', 'students');
+    form.append('delimiter', ',');
+    form.append('file', new Blob(['email,full_name\nkhong-phai-email,Sai']), 'hoc-vien.csv');
+    const response = await fetch(`${svc.base}/api/v1/imports`, {
+      method: 'POST',
+      headers: { authorization: `Bearer ${tokens.owner!}` },
+      body: form,
+    });
+    const id = ((await response.json()) as Json).data.id as string;
+    for (;;) {
+      const job = await make('GET', `/imports/${id}`);
+      if (job.status === 'completed') return { id };
+      if (job.status === 'failed') throw new Error(JSON.stringify(job));
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  },
   // A saved report of Bách khoa over the whole organization.
   reportConfig: async () => {
     const config = await make('POST', '/report-configs', {
@@ -844,6 +863,8 @@ const STAFF_ROUTES: StaffRoute[] = [
       courseId: p.courseId,
     }),
   },
+  // Bulk imports: following a job is for those who may start one.
+  { method: 'GET', path: '/imports/{id}', fixture: 'importJob', write: true, ok: 200 },
   // Statistics and reports.
   {
     method: 'GET',
@@ -1056,6 +1077,50 @@ describe('staff routes', () => {
       });
       expect(response.status).toBe(status);
       if (status === 200) expect(await response.text()).toMatch(/^day,views\r\n/);
+    },
+  );
+
+  // Starting an import takes a multipart form, and its error report answers CSV text.
+  const importUpload: StaffRoute = {
+    method: 'POST',
+    path: '/imports',
+    fixture: 'none',
+    write: true,
+    ok: 202,
+  };
+  it.each(CALLERS.map((caller) => ({ caller, status: expected(importUpload, caller) })))(
+    'POST /imports (multipart) as $caller → $status',
+    async ({ caller, status }) => {
+      const form = new FormData();
+      form.append('importerType', 'classes');
+      form.append('delimiter', ';');
+      form.append('file', new Blob(['name;code\nLớp thử;']), 'lop-hoc.csv');
+      const token = tokens[caller];
+      const response = await fetch(`${svc.base}/api/v1${importUpload.path}`, {
+        method: 'POST',
+        headers: token ? { authorization: `Bearer ${token}` } : {},
+        body: form,
+      });
+      expect(response.status).toBe(status);
+    },
+  );
+  const importErrors: StaffRoute = {
+    method: 'GET',
+    path: '/imports/{id}/errors',
+    fixture: 'importJob',
+    write: true,
+    ok: 200,
+  };
+  it.each(CALLERS.map((caller) => ({ caller, status: expected(importErrors, caller) })))(
+    'GET /imports/{id}/errors (CSV) as $caller → $status',
+    async ({ caller, status }) => {
+      const params = await FIXTURES[importErrors.fixture]!();
+      const token = tokens[caller];
+      const response = await fetch(`${svc.base}/api/v1${fill(importErrors.path, params)}`, {
+        headers: token ? { authorization: `Bearer ${token}` } : {},
+      });
+      expect(response.status).toBe(status);
+      if (status === 200) expect(await response.text()).toContain('khong-phai-email');
     },
   );
 
