@@ -1358,3 +1358,85 @@ describe('records of one learner', () => {
     }
   });
 });
+
+describe('notifications', () => {
+  // Every signed-in caller has an inbox of their own; sending is for staff of the organization
+  // sent to (and platform administrators); automatic switches are for owners and the platform.
+  const everyone = (ok: number): Record<CallerKind, number> => ({
+    nobody: 401,
+    learner: ok,
+    'view teacher': ok,
+    'edit teacher': ok,
+    owner: ok,
+    'foreign teacher': ok,
+    'platform admin': ok,
+    'platform admin in its organization': ok,
+  });
+  const switches = {
+    ...everyone(200),
+    learner: 403,
+    'view teacher': 403,
+    'edit teacher': 403,
+    'foreign teacher': 403,
+  };
+  const ROWS: {
+    method: string;
+    path: string;
+    body?: unknown;
+    status: Record<CallerKind, number>;
+  }[] = [
+    { method: 'GET', path: '/notifications?isRead=false', status: everyone(200) },
+    { method: 'GET', path: '/notifications/summary', status: everyone(200) },
+    { method: 'POST', path: '/notifications/read-all', status: everyone(200) },
+    { method: 'GET', path: '/notifications/preferences', status: everyone(200) },
+    {
+      method: 'PUT',
+      path: '/notifications/preferences',
+      body: { marketingEmail: false },
+      status: everyone(200),
+    },
+    { method: 'DELETE', path: '/notifications', status: everyone(200) },
+    {
+      method: 'POST',
+      path: '/admin/notifications',
+      body: {
+        title: 'Thông báo kiểm tra quyền',
+        category: 'system',
+        scope: 'org',
+        audience: { kind: 'role', role: 'teacher' },
+      },
+      // Outside any organization there is nobody to send to without naming one.
+      status: { ...everyone(201), learner: 403, 'platform admin': 400 },
+    },
+    {
+      method: 'GET',
+      path: '/admin/notifications',
+      status: { ...everyone(200), learner: 403 },
+    },
+    { method: 'GET', path: '/admin/notification-events', status: switches },
+    {
+      method: 'PUT',
+      path: '/admin/notification-events',
+      body: { eventKind: 'score_available', enabled: true },
+      status: switches,
+    },
+  ];
+
+  const table = ROWS.flatMap((row) =>
+    CALLERS.map((caller) => ({
+      row,
+      caller,
+      call: `${row.method} ${row.path}`,
+      status: row.status[caller],
+    })),
+  );
+
+  it.each(table)('$call as $caller → $status', async ({ row, caller, status }) => {
+    const token = tokens[caller];
+    const reply = await svc.api(row.method, row.path, {
+      ...(token ? { token } : {}),
+      ...(row.body ? { body: row.body } : {}),
+    });
+    expect({ status: reply.status, body: reply.body }).toMatchObject({ status });
+  });
+});
