@@ -10,7 +10,7 @@ import {
   type ImportKind,
 } from '../../../web/core/contract/imports.js';
 import { CsvSyntaxError, DELIMITERS, decodeCsv, parseCsv, type Delimiter } from './csv.js';
-import { importRow, type RowCells, type RowScope } from './rows.js';
+import { importRow, temporaryPasswordHashes, type RowCells, type RowScope } from './rows.js';
 
 const BATCH_SIZE = 10;
 
@@ -152,7 +152,12 @@ export class ImportJobs {
       return;
     }
     job.totalRows = rows.length;
-    const scope: RowScope = { ctx: this.ctx, orgId: job.orgId, seen: new Set() };
+    const scope: RowScope = {
+      ctx: this.ctx,
+      orgId: job.orgId,
+      seen: new Set(),
+      temporaryPasswordHash: temporaryPasswordHashes(),
+    };
     for (let start = 0; start < rows.length; start += BATCH_SIZE) {
       await new Promise<void>((resolve) => setImmediate(resolve));
       for (const row of rows.slice(start, start + BATCH_SIZE)) {

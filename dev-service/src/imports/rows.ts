@@ -26,6 +26,22 @@ export interface RowScope {
   orgId: string;
   /** Keys already handled in this file (e-mails, class codes, grants), to skip repeats. */
   seen: Set<string>;
+  /** Hash of a fresh temporary password; the password itself is dropped once hashed. */
+  temporaryPasswordHash: () => Promise<string>;
+}
+
+/**
+ * Hashes of throw-away temporary passwords, a few computed ahead. Hashing is the slow step of a
+ * learner import and runs on the thread pool, so keeping several in flight uses its threads
+ * while rows are checked one after another on the main thread.
+ */
+export function temporaryPasswordHashes(ahead = 4): () => Promise<string> {
+  const make = () => hashPassword(randomBytes(12).toString('base64url'));
+  const queue: Promise<string>[] = [];
+  return () => {
+    while (queue.length < ahead) queue.push(make());
+    return queue.shift()!;
+  };
 }
 
 const OK: RowOutcome = { result: 'succeeded' };
@@ -161,9 +177,8 @@ async function importStudent(scope: RowScope, cells: RowCells): Promise<RowOutco
   const now = clock.now();
   let user = db.findUserByEmail(address);
   if (!user) {
-    // The temporary password exists only in this frame: the account keeps its hash and the
-    // person sets a password of their own through recovery.
-    const passwordHash = await hashPassword(randomBytes(12).toString('base64url'));
+    // The temporary password never leaves the hashing step: the account keeps only its hash.
+    const passwordHash = await scope.temporaryPasswordHash();
     user = db.findUserByEmail(address);
     if (!user) {
       user = db.addUser({
