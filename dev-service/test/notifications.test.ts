@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { DEFAULT_ORIGINS } from '../src/config.js';
 import { ORG_IDS } from '../src/store/seed.js';
 import { courseId } from '../src/store/seed-learning.js';
 import { EMAILS, startService, type Service } from './harness.js';
@@ -46,9 +47,9 @@ const send = (who: string, body: Record<string, unknown>) =>
 /**
  * Reads one event stream over loopback. `next` waits for the next event; `stop` hangs up.
  */
-async function openStream(query: string) {
+async function openStream(query: string, headers: Record<string, string> = {}) {
   const abort = new AbortController();
-  const response = await fetch(`${svc.base}/sse?${query}`, { signal: abort.signal });
+  const response = await fetch(`${svc.base}/sse?${query}`, { signal: abort.signal, headers });
   const events: { event: string; data: string }[] = [];
   let waiting: (() => void) | null = null;
   let ended = false;
@@ -397,10 +398,15 @@ describe('event stream', () => {
   });
 
   it('carries a broadcast to the open stream of each recipient only', async () => {
-    const learner = await openStream(`token=${tokens.learner}&orgId=${ORG_IDS.bachKhoa}`);
+    // The page reads the stream from its own origin, so the stream must allow it.
+    const origin = DEFAULT_ORIGINS[1]!;
+    const learner = await openStream(`token=${tokens.learner}&orgId=${ORG_IDS.bachKhoa}`, {
+      origin,
+    });
     const outsider = await openStream(`token=${tokens.phamNam}`);
     expect(learner.response.status).toBe(200);
     expect(learner.response.headers.get('content-type')).toMatch(/^text\/event-stream/);
+    expect(learner.response.headers.get('access-control-allow-origin')).toBe(origin);
 
     const heading = title('Kiểm tra trực tuyến');
     const reply = await send('owner', {
