@@ -264,6 +264,8 @@ describe('learner import', () => {
     const rows = Array.from({ length: 40 }, (_, i) => `tien.do${i}@example.com,Học viên ${i}`);
     const started = await upload('students', ['email,full_name', ...rows].join('\n'));
     expect(started.body.data).toMatchObject({ processedRows: 0, hasErrorReport: false });
+    // The answer comes before the file is read: the row count is not known yet.
+    expect(started.body.data.totalRows).toBeUndefined();
     const { job, seen } = await follow(started.body.data.id);
     expect(counts(job)).toMatchObject({ status: 'completed', succeededRows: 40 });
     const processed = seen.map((s) => s.processedRows as number);
@@ -379,6 +381,30 @@ describe('class import', () => {
         db.findUserByEmail(EMAILS.neverSignedIn)!.id,
       ],
     });
+  });
+});
+
+describe('a long file', () => {
+  it('runs all of 10 000 rows and finds the one bad row among them', async () => {
+    const rows = Array.from({ length: 10_000 }, (_, i) =>
+      i === 7_777 ? 'Lớp Sai,,,,2026-13-01,,,' : `Lớp số ${i},DAI${i},,,,,,`,
+    );
+    const job = await runImport(
+      'classes',
+      ['name,code,course,teacher_email,start_date,end_date,is_public,members', ...rows].join(
+        '\r\n',
+      ),
+    );
+    expect(counts(job)).toEqual({
+      status: 'completed',
+      totalRows: 10_000,
+      processedRows: 10_000,
+      succeededRows: 9_999,
+      skippedRows: 0,
+      failedRows: 1,
+    });
+    const report = parseCsv((await reportOf(job.id)).text, ',');
+    expect(report.slice(1).map((r) => r.cells[0])).toEqual(['7779']);
   });
 });
 

@@ -19,7 +19,8 @@ export interface ImportJobRecord {
   orgId: string;
   kind: ImportKind;
   status: 'queued' | 'running' | 'completed' | 'failed';
-  totalRows: number;
+  /** Known once the file has been read; until then the answer leaves it out. */
+  totalRows: number | null;
   processedRows: number;
   succeededRows: number;
   skippedRows: number;
@@ -41,7 +42,7 @@ export function jobView(job: ImportJobRecord): ImportJob {
     succeededRows: job.succeededRows,
     skippedRows: job.skippedRows,
     failedRows: job.failedRows,
-    totalRows: job.totalRows,
+    ...(job.totalRows !== null ? { totalRows: job.totalRows } : {}),
     hasErrorReport: job.problems.length > 0,
     ...(job.errorMessage !== null ? { errorMessage: job.errorMessage } : {}),
   };
@@ -118,7 +119,7 @@ export class ImportJobs {
       orgId,
       kind,
       status: 'queued',
-      totalRows: 0,
+      totalRows: null,
       processedRows: 0,
       succeededRows: 0,
       skippedRows: 0,
