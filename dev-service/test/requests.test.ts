@@ -235,6 +235,7 @@ describe('answer review requests', () => {
     expect(list.body.data.find((r: Json) => r.id === asked.body.data.id)).toEqual({
       id: asked.body.data.id,
       studentId: svc.ctx.db.findUserByEmail(EMAILS.learner)!.id,
+      studentName: svc.ctx.db.findUserByEmail(EMAILS.learner)!.fullName,
       attemptId,
       type: 'regrade',
       status: 'pending',

@@ -216,6 +216,7 @@ export function registerRequestRoutes(
   const reviewView = (r: AnswerReviewRequest) => ({
     id: r.id,
     studentId: r.studentId,
+    studentName: ctx.db.users.get(r.studentId)?.fullName ?? null,
     attemptId: r.attemptId,
     type: r.type,
     status: r.status,

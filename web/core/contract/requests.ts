@@ -84,6 +84,8 @@ export const decideExamAttemptRequest = endpoint({
 export const answerReviewRequest = z.object({
   id: z.string(),
   studentId: z.string(),
+  /** The learner's full name, so the queue needs no directory of its own; null when unknown. */
+  studentName: z.string().nullable(),
   attemptId: z.string(),
   type: z.string(),
   status: z.string(),
