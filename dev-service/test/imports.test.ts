@@ -301,6 +301,12 @@ describe('learner import', () => {
       want: { status: 'completed', succeededRows: 0, failedRows: 1 },
     },
     {
+      name: 'rows of empty cells left by a spreadsheet',
+      delimiter: ',',
+      file: 'email,full_name\r\nrong.cuoi@example.com,Rỗng Cuối\r\n,\r\n , \r\n',
+      want: { status: 'completed', totalRows: 1, succeededRows: 1, failedRows: 0 },
+    },
+    {
       name: 'header only',
       delimiter: ',',
       file: 'email,full_name\r\n',

@@ -89,7 +89,9 @@ function rowsOf(
     );
   }
   const known = new Set<string>(IMPORT_COLUMNS[kind]);
-  return data.map((record) => {
+  // Spreadsheets save rows that were only formatted as rows of empty cells: they are not rows.
+  const filled = data.filter((record) => record.cells.some((cell) => cell.trim() !== ''));
+  return filled.map((record) => {
     const cells: RowCells = {};
     names.forEach((name, index) => {
       if (known.has(name) && cells[name] === undefined) {
