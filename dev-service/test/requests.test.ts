@@ -82,10 +82,17 @@ describe('quiz attempt requests', () => {
     const earlier = list.body.data.filter(
       (r: Json) => r.id !== id && r.quizTitle === row.quizTitle,
     );
-    expect(earlier.map((r: Json) => [r.attemptNo, r.autoApproved, r.status])).toEqual(
+    expect(
+      earlier.map((r: Json) => [
+        r.attemptNo,
+        r.autoApproved,
+        r.status,
+        r.resolvedAt === r.createdAt,
+      ]),
+    ).toEqual(
       expect.arrayContaining([
-        [2, true, 'completed'],
-        [3, true, 'completed'],
+        [2, true, 'completed', true],
+        [3, true, 'completed', true],
       ]),
     );
     const waiting = await asOwner('GET', '/quiz-attempt-requests?status=awaiting_owner');

@@ -85,7 +85,7 @@ export function registerRequestRoutes(
       trigger: gate && exhausted ? 'gate_exhausted' : null,
       status,
       resolution: r.resolution,
-      resolvedAt: r.resolvedAt === null || r.resolution === null ? null : iso(r.resolvedAt),
+      resolvedAt: r.resolvedAt === null ? null : iso(r.resolvedAt),
       createdAt: iso(r.createdAt),
       scores: earlier.map((a) => a.score),
       nextLectureTitle: gate ? (keptClosed(r)?.title ?? null) : null,
