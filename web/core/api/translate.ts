@@ -13,6 +13,7 @@ const SERVICE_MESSAGES: Readonly<Record<string, string>> = {
   'Test not found': 'Không tìm thấy đề thi.',
   'Question not found': 'Không tìm thấy câu hỏi.',
   'Review not found': 'Không tìm thấy yêu cầu phúc khảo.',
+  'Request already handled': 'Yêu cầu này đã được xử lý bởi người khác.',
   'A review request already exists for this attempt': 'Lượt thi này đã có yêu cầu phúc khảo.',
   'Only submitted attempts can be reviewed': 'Chỉ có thể phúc khảo lượt thi đã nộp.',
   'You are not enrolled in this course': 'Bạn chưa đăng ký khoá học này.',
