@@ -7,42 +7,20 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
-import { serviceOrigin, signInThroughApi, type ApiSession } from '../support/api';
+import type { ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
+import { BACH_KHOA, api, sessionIn } from '../web/staff-helpers';
 import { Driver, freePort, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
-const BACH_KHOA = '0b6f3c1e-1a2b-4c3d-8e4f-000000000002';
 const VERILOG_COURSE = 'c0a5e000-0000-4000-8000-000000000001';
 
-async function staffCall<T>(session: ApiSession, method: string, path: string, body?: unknown) {
-  const response = await fetch(`${serviceOrigin}/api/v1${path}`, {
-    method,
-    headers: {
-      authorization: `Bearer ${session.accessToken}`,
-      ...(body === undefined ? {} : { 'content-type': 'application/json' }),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${await response.text()}`);
-  return ((await response.json()) as { data: T }).data;
-}
-
-/** The owner's session bound to Bách khoa, as the space switcher would leave it. */
-async function ownerSession(): Promise<ApiSession> {
-  const signedIn = await signInThroughApi('chutruong.bk@lumora.vn');
-  const context = await staffCall<{ accessToken: string; org: unknown; spaces: unknown }>(
-    signedIn,
-    'POST',
-    '/auth/context',
-    { orgId: BACH_KHOA },
-  );
-  return {
-    ...signedIn,
-    accessToken: context.accessToken,
-    user: { ...signedIn.user, org: context.org, spaces: context.spaces },
-  };
+/** The answer's data of a call that must succeed. */
+async function staffCall<T>(session: ApiSession, method: string, path: string): Promise<T> {
+  const reply = await api<{ data: T }>(session, method, path);
+  if (reply.status >= 300) throw new Error(`${method} ${path}: ${reply.status}`);
+  return reply.body.data;
 }
 
 interface VideoItem {
@@ -104,7 +82,7 @@ describe('lecture preview in the shell', () => {
       LUMORA_DEV_CDN_PORT: String(cdnPort),
       LUMORA_DEV_CDN_REQUIRE_REFERER: '1',
     });
-    owner = await ownerSession();
+    owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
     item = await findHlsLecture(owner);
     driver = await Driver.start({
       ...process.env,

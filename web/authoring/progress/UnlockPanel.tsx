@@ -204,11 +204,7 @@ function LockRow({
               <span className="user-text min-w-0" dir="auto">
                 {item.title}
               </span>
-              {/* The chips' pale tints leave their small muted and red text short of 4.5:1 on
-                  this card; the text takes the body colour and the tint and icon keep the tone. */}
-              <div className="[&_li[data-tone=fail]]:text-foreground [&_li[data-tone=todo]]:text-foreground">
-                <RequirementChips requirements={item.requirements} />
-              </div>
+              <RequirementChips requirements={item.requirements} />
               <span className="ml-auto flex gap-2">
                 {item.state === 'done_by_teacher' && (
                   <Button
