@@ -30,6 +30,13 @@ export const isLiveGrant = (enrollment: Enrollment, today: string) => {
   return state === 'open' || state === 'upcoming';
 };
 
+/**
+ * How staff see a grant came about. The stand-in has no classes or payments: a learner's own
+ * enrollment stands for a purchase, anything staff gave is a grant.
+ */
+export const grantSource = (enrollment: Enrollment): 'grant' | 'purchase' =>
+  enrollment.type === 'self' ? 'purchase' : 'grant';
+
 /** What a learner may study in one course today. */
 export interface CourseAccess {
   course: Course;

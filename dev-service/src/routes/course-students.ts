@@ -9,7 +9,7 @@ import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
 import { notFound } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
-import { courseAccess, grantState, type CourseAccess } from '../learning/access.js';
+import { courseAccess, grantSource, grantState, type CourseAccess } from '../learning/access.js';
 import { vietnamDate } from '../learning/dates.js';
 import { evaluateCourse, type ItemStatus, type LectureStatus } from '../learning/unlock.js';
 import type { Course, Enrollment, TeacherOverride } from '../store/learning-types.js';
@@ -115,7 +115,7 @@ export function registerCourseStudentRoutes(
       studentEmail: user?.email ?? '',
       isActive,
       status: isActive ? 'active' : shown.status === 'revoked' ? 'revoked' : 'expired',
-      type: shown.type === 'granted' ? ('grant' as const) : ('purchase' as const),
+      type: grantSource(shown),
       enrolledAt: iso(shown.createdAt),
       termEnd: shown.termEnd,
       completedLectures: evaluation?.progress.completedLectures ?? 0,

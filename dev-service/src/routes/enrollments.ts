@@ -5,7 +5,7 @@ import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
 import { notFound, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
-import { isLiveGrant } from '../learning/access.js';
+import { grantSource, isLiveGrant } from '../learning/access.js';
 import { newId } from '../security/tokens.js';
 import { ALREADY_ENROLLED } from './catalog.js';
 import { vietnamDate } from '../learning/dates.js';
@@ -79,8 +79,7 @@ export function registerEnrollmentRoutes(
       resourceId: enrollment.resourceId,
       resourceTitle: titleOf(enrollment),
       courseId: enrollment.courseId,
-      // The stand-in has no classes or payments: a learner's own enrollment stands for a purchase.
-      type: enrollment.type === 'self' ? 'purchase' : 'grant',
+      type: grantSource(enrollment),
       status: enrollmentStatusOn(enrollment, today),
       termStart: enrollment.termStart,
       termEnd: enrollment.termEnd,
