@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
-import { BACH_KHOA, api, sessionIn } from '../web/staff-helpers';
+import { BACH_KHOA, api, courseLectures, sessionIn } from '../web/staff-helpers';
 import { Driver, freePort, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -36,17 +36,7 @@ interface VideoItem {
 
 /** A lecture of the Verilog course holding a ready video the service streams as HLS. */
 async function findHlsLecture(owner: ApiSession): Promise<VideoItem> {
-  const chapters = await staffCall<{ id: string }[]>(
-    owner,
-    'GET',
-    `/courses/${VERILOG_COURSE}/chapters`,
-  );
-  for (const chapter of chapters) {
-    const lectures = await staffCall<{ id: string }[]>(
-      owner,
-      'GET',
-      `/chapters/${chapter.id}/lectures`,
-    );
+  for (const lectures of await courseLectures(owner, VERILOG_COURSE)) {
     for (const lecture of lectures) {
       const items = await staffCall<VideoItem[]>(owner, 'GET', `/lectures/${lecture.id}/items`);
       for (const item of items) {

@@ -12,6 +12,7 @@ import { launchChromium } from '../support/chromium';
 import {
   BACH_KHOA,
   api,
+  courseLectures,
   expectAxeClean,
   openAs as openIn,
   sessionIn,
@@ -61,26 +62,8 @@ async function addContent(page: Page, lectureTitle: string, entry: string) {
   await page.getByRole('menuitem', { name: entry, exact: true }).click();
 }
 
-async function lecturesOf(session: ApiSession, courseId: string) {
-  const chapters = await api<{ data: { id: string }[] }>(
-    session,
-    'GET',
-    `/courses/${courseId}/chapters`,
-  );
-  const lists = await Promise.all(
-    chapters.body.data.map((chapter) =>
-      api<{ data: { id: string; title: string }[] }>(
-        session,
-        'GET',
-        `/chapters/${chapter.id}/lectures`,
-      ),
-    ),
-  );
-  return lists.map((list) => list.body.data);
-}
-
 async function itemsOf(session: ApiSession, courseId: string, lectureTitle: string) {
-  const lecture = (await lecturesOf(session, courseId))
+  const lecture = (await courseLectures(session, courseId))
     .flat()
     .find((l) => l.title === lectureTitle)!;
   const items = await api<{ data: { mediaStatus?: string | null }[] }>(
@@ -183,7 +166,7 @@ describe('course authoring', () => {
     await grip.press('ArrowUp');
     await grip.press('Space');
     await expect
-      .poll(async () => (await lecturesOf(owner, courseId))[0]!.map((l) => l.title))
+      .poll(async () => (await courseLectures(owner, courseId))[0]!.map((l) => l.title))
       .toEqual([LECTURES.video, LECTURES.quiz]);
 
     // Quiz pass mark 8: preview, confirmation, save.

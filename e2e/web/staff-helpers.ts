@@ -29,6 +29,30 @@ export const api = <T>(session: ApiSession, method: string, path: string, body?:
 export const dev = <T>(method: string, path: string, body?: unknown) =>
   http<{ data: T }>(method, `${serviceOrigin}/dev${path}`, undefined, body);
 
+/** A course's lectures as staff see them, one list per chapter in course order. */
+export async function courseLectures(
+  session: ApiSession,
+  courseId: string,
+): Promise<{ id: string; title: string }[][]> {
+  const chapters = await api<{ data: { id: string }[] }>(
+    session,
+    'GET',
+    `/courses/${courseId}/chapters`,
+  );
+  expect(chapters.status).toBe(200);
+  return Promise.all(
+    chapters.body.data.map(async (chapter) => {
+      const lectures = await api<{ data: { id: string; title: string }[] }>(
+        session,
+        'GET',
+        `/chapters/${chapter.id}/lectures`,
+      );
+      expect(lectures.status).toBe(200);
+      return lectures.body.data;
+    }),
+  );
+}
+
 /** A session bound to one organization, as the space switcher would leave it. */
 export async function sessionIn(email: string, orgId?: string): Promise<ApiSession> {
   const session = await signInThroughApi(email);
