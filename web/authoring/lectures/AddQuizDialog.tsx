@@ -4,6 +4,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { ClipboardCheck, Plus } from 'lucide-react';
 import { call, errorMessage } from '../../core/api';
 import { addLectureItem } from '../../core/contract/courses';
+import { listTests, type Test } from '../../core/contract/tests';
 import { EmptyPanel, ErrorPanel, SearchBox, useDebouncedValue } from '../../core/kit';
 import { foldForSearch } from '../../core/text/foldForSearch';
 import {
@@ -18,7 +19,7 @@ import {
   Spinner,
   toast,
 } from '../../core/ui';
-import { invalidateAfterItemChange, lectureKeys, quizOptions, type QuizOption } from './api';
+import { invalidateAfterItemChange, lectureKeys } from './api';
 
 export interface AddQuizDialogProps {
   lectureId: string;
@@ -29,7 +30,7 @@ export interface AddQuizDialogProps {
 }
 
 /** A test matches when its folded name contains the folded search text. */
-export function filterQuizzes(tests: readonly QuizOption[], search: string): QuizOption[] {
+export function filterQuizzes(tests: readonly Test[], search: string): Test[] {
   const needle = foldForSearch(search);
   return tests.filter((test) => foldForSearch(test.name).includes(needle));
 }
@@ -42,7 +43,7 @@ export function AddQuizDialog({ lectureId, open, onOpenChange, allLectures }: Ad
   const term = useDebouncedValue(search.trim(), 300);
   const tests = useQuery({
     queryKey: lectureKeys.quizOptions,
-    queryFn: ({ signal }) => call(quizOptions, { query: { limit: 100 }, signal }),
+    queryFn: ({ signal }) => call(listTests, { query: { limit: 100 }, signal }),
     enabled: open,
   });
   const shown = tests.data ? filterQuizzes(tests.data, term) : [];
@@ -53,7 +54,7 @@ export function AddQuizDialog({ lectureId, open, onOpenChange, allLectures }: Ad
     onOpenChange(false);
   };
 
-  const add = async (test: QuizOption) => {
+  const add = async (test: Test) => {
     setAdding(test.id);
     try {
       await call(addLectureItem, {

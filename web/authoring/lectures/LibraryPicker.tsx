@@ -2,7 +2,7 @@ import { useState, type ReactNode } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { FileText, Film } from 'lucide-react';
 import { call, errorMessage } from '../../core/api';
-import { mediaList, type MediaAsset } from '../../core/contract/media';
+import { importMediaByReference, mediaList, type MediaAsset } from '../../core/contract/media';
 import { EmptyPanel, ErrorPanel, SearchBox, Thumbnail, useDebouncedValue } from '../../core/kit';
 import { queryKeys } from '../../core/query';
 import { resolveServiceUrl } from '../../core/shell/media';
@@ -10,7 +10,6 @@ import { Button, Input, Skeleton, cn } from '../../core/ui';
 import { durationText } from '../courses/rules';
 import { useMediaCapabilities } from '../media/api';
 import { ORIGIN_LABELS, StatusBadge, displayName } from '../media/vocabulary';
-import { importMediaByReference } from './api';
 
 export interface LibraryPickerProps {
   type: 'video' | 'pdf';

@@ -1,9 +1,6 @@
 // Cache keys of the lecture screens and what refreshes after an item change. The item list key
 // is shared with the course content tab and the preview dialogs.
-import { z } from 'zod';
 import type { QueryClient } from '@tanstack/react-query';
-import { endpoint } from '../../core/contract/endpoint';
-import { camelizeKeys, mediaAsset } from '../../core/contract/media';
 
 export const lectureKeys = {
   /** Every lecture list and a lecture's unlock rules sit under it. */
@@ -31,30 +28,3 @@ export async function invalidateAfterItemChange(
     client.invalidateQueries({ queryKey: ['courses', 'unlock'] }),
   ]);
 }
-
-/**
- * The tests a quiz item can point at. Only the id and name are read, so the answer is taken
- * loosely (snake-case keys converted) rather than through the test editor's full record.
- */
-export const quizOptions = endpoint({
-  method: 'GET',
-  path: '/tests',
-  query: z.object({ limit: z.number().int().max(100) }),
-  response: z.preprocess(
-    camelizeKeys,
-    z.array(
-      z
-        .object({ id: z.union([z.string(), z.number()]).transform(String), name: z.string() })
-        .passthrough(),
-    ),
-  ),
-});
-export type QuizOption = z.infer<typeof quizOptions.response>[number];
-
-/** Adds a video or PDF already in the library by a link or id on the outside video service. */
-export const importMediaByReference = endpoint({
-  method: 'POST',
-  path: '/media/import',
-  body: z.object({ reference: z.string().trim().min(1) }),
-  response: mediaAsset,
-});

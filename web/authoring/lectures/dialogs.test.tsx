@@ -267,14 +267,23 @@ describe('adding media to a lecture', () => {
   });
 });
 
+const testRecord = (id: string, name: string) => ({
+  id,
+  name,
+  type: 'quiz',
+  description: null,
+  status: 'published',
+  updatedAt: '2026-03-01T08:00:00+07:00',
+});
+
 describe('adding a quiz to a lecture', () => {
   beforeEach(() => {
     server.use(
       http.get(`${API}/tests`, () =>
         ok([
-          { id: 't1', name: 'Kiểm tra giữa kỳ', question_count: 10 },
-          { id: 't2', name: 'Đề cuối khoá' },
-          { id: 't3', name: 'Ôn tập chương 1' },
+          testRecord('t1', 'Kiểm tra giữa kỳ'),
+          testRecord('t2', 'Đề cuối khoá'),
+          testRecord('t3', 'Ôn tập chương 1'),
         ]),
       ),
     );
@@ -336,7 +345,7 @@ describe('adding a quiz to a lecture', () => {
     let fail = true;
     server.use(
       http.get(`${API}/tests`, () =>
-        fail ? failure(503, 'Máy chủ bận.') : ok([{ id: 't1', name: 'Đề A' }]),
+        fail ? failure(503, 'Máy chủ bận.') : ok([testRecord('t1', 'Đề A')]),
       ),
     );
     wrap(<AddQuizDialog lectureId="l1" open onOpenChange={() => undefined} />);

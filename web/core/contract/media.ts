@@ -166,6 +166,14 @@ export const syncLibrary = endpoint({
   response: z.unknown(),
 });
 
+/** Adds a video already in the outside video service's library by a link or id. */
+export const importMediaByReference = endpoint({
+  method: 'POST',
+  path: '/media/import',
+  body: z.object({ reference: z.string().trim().min(1) }),
+  response: mediaAsset,
+});
+
 export const uploadPurpose = z.enum(['course-cover', 'lecture', 'question']);
 export type UploadPurpose = z.infer<typeof uploadPurpose>;
 
