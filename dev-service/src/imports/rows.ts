@@ -11,6 +11,8 @@ import type { Occupation, User } from '../store/types.js';
 import { randomBytes } from 'node:crypto';
 import type { ImportKind } from '../../../web/core/contract/imports.js';
 import { classesOf } from './classes.js';
+import { nameSlug } from '../../../web/core/contract/questions.js';
+import { foldForSearch } from '../../../web/core/text/foldForSearch.js';
 
 export type RowOutcome =
   | { result: 'succeeded' }
@@ -82,20 +84,7 @@ function required(value: string, column: string): string {
 }
 
 /** Lower case without Vietnamese marks, so "Sinh viên" and "sinh vien" match. */
-function folded(value: string): string {
-  return value
-    .normalize('NFD')
-    .replace(/\p{M}/gu, '')
-    .replace(/đ/g, 'd')
-    .replace(/Đ/g, 'D')
-    .toLowerCase()
-    .trim();
-}
-
-const slugOf = (value: string) =>
-  folded(value)
-    .replace(/[^a-z0-9]+/g, '-')
-    .replace(/^-+|-+$/g, '');
+const folded = (value: string) => foldForSearch(value).trim();
 
 const OCCUPATIONS: Record<string, Occupation> = {
   student: 'student',
@@ -137,10 +126,10 @@ function period(start: string | null, end: string | null, startColumn: string, e
 /** A course of the organization by id, slug of its title, or its title in any letter case. */
 function courseOf(scope: RowScope, value: string): Course {
   const wanted = folded(value);
-  const slug = slugOf(value);
+  const slug = nameSlug(value);
   for (const course of scope.ctx.db.learning.courses.values()) {
     if (course.orgId !== scope.orgId || course.deletedAt !== null) continue;
-    if (course.id === value || folded(course.title) === wanted || slugOf(course.title) === slug) {
+    if (course.id === value || folded(course.title) === wanted || nameSlug(course.title) === slug) {
       return course;
     }
   }

@@ -25,6 +25,7 @@ import {
   syncMedia,
   uploadPurpose,
 } from '../../../web/core/contract/media.js';
+import { foldForSearch } from '../../../web/core/text/foldForSearch.js';
 
 const TUS_VERSION = '1.0.0';
 const MAX_BYTES = 524_288_000;
@@ -37,24 +38,15 @@ type Filters = {
   origin?: string;
 };
 
-function fold(text: string): string {
-  return text
-    .normalize('NFD')
-    .replace(/\p{M}/gu, '')
-    .replace(/đ/g, 'd')
-    .replace(/Đ/g, 'D')
-    .toLowerCase();
-}
-
 function filtered(library: MediaLibrary, orgId: string, filters: Filters): LibraryEntry[] {
   const hidden = filters.hidden === 'true';
-  const search = filters.search ? fold(filters.search.trim()) : '';
+  const search = filters.search ? foldForSearch(filters.search.trim()) : '';
   return [...library.entries.values()]
     .filter((e) => e.orgId === orgId)
     .filter((e) => (e.hiddenAt !== null) === hidden)
     .filter((e) => !filters.type || e.type === filters.type)
     .filter((e) => !filters.origin || e.origin === filters.origin)
-    .filter((e) => !search || fold(`${e.title ?? ''} ${e.fileName}`).includes(search))
+    .filter((e) => !search || foldForSearch(`${e.title ?? ''} ${e.fileName}`).includes(search))
     .sort((a, b) => b.createdAt - a.createdAt || a.id.localeCompare(b.id));
 }
 

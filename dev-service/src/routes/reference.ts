@@ -2,22 +2,12 @@ import type { FastifyInstance } from 'fastify';
 import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
 import { listInstitutions } from '../../../web/core/contract/reference.js';
-
-/** Lower case without diacritics, so "bach khoa" finds "Bách khoa". */
-export function foldForSearch(text: string): string {
-  return text
-    .normalize('NFD')
-    .replace(/\p{M}/gu, '')
-    .replace(/đ/g, 'd')
-    .replace(/Đ/g, 'D')
-    .toLowerCase()
-    .trim();
-}
+import { foldForSearch } from '../../../web/core/text/foldForSearch.js';
 
 /** Reference lists that sign-up forms read before anyone is signed in. */
 export function registerReferenceRoutes(api: FastifyInstance, ctx: ServiceContext): void {
   route(api, listInstitutions, [], ({ query }) => {
-    const wanted = foldForSearch(query.q ?? '');
+    const wanted = foldForSearch(query.q ?? '').trim();
     const list = ctx.db.institutions
       .filter((i) => query.type === undefined || i.type === query.type)
       .filter((i) => wanted === '' || foldForSearch(i.name).includes(wanted))
