@@ -25,6 +25,14 @@ import {
 import { registerQuizAccessRoutes } from './routes/quiz-access.js';
 import { registerExamRoutes } from './routes/exams.js';
 import { registerRequestRoutes } from './routes/requests.js';
+import { registerScheduleAdminRoutes } from './routes/schedule-admin.js';
+import { registerScheduleResultRoutes } from './routes/schedule-results.js';
+import { registerStudentRoutes } from './routes/students.js';
+import { registerClassRoutes } from './routes/classes.js';
+import { registerOrganizationRoutes } from './routes/organizations.js';
+import { registerUserAdminRoutes } from './routes/users.js';
+import { registerSettingsRoutes } from './routes/settings.js';
+import { registerDashboardRoutes } from './routes/dashboard.js';
 import { registerTestRoutes } from './routes/tests.js';
 import { registerUnlockRoutes } from './routes/unlock.js';
 import { registerQuestionRoutes } from './routes/questions.js';
@@ -158,6 +166,14 @@ export async function createService(options: AppOptions = {}): Promise<LumoraApp
       registerQuestionRoutes(api, ctx, guards);
       registerAnalyticsRoutes(api, ctx, guards);
       registerNotificationRoutes(api, ctx, guards, notifications);
+      registerScheduleAdminRoutes(api, ctx, guards, notifications);
+      registerScheduleResultRoutes(api, ctx, guards, engine, notifications);
+      registerStudentRoutes(api, ctx, guards);
+      registerClassRoutes(api, ctx, guards, notifications);
+      registerOrganizationRoutes(api, ctx, guards, notifications);
+      registerUserAdminRoutes(api, ctx, guards);
+      registerSettingsRoutes(api, ctx, guards);
+      registerDashboardRoutes(api, ctx, guards);
     },
     { prefix: API_PREFIX },
   );

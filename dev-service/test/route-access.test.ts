@@ -274,6 +274,13 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     });
     return { id };
   },
+  // Fixtures: exam schedules.
+  // Fixtures: schedule results.
+  // Fixtures: students and enrollments.
+  // Fixtures: classes.
+  // Fixtures: organizations.
+  // Fixtures: user administration and settings.
+  // Fixtures: dashboard.
 };
 
 interface StaffRoute {
@@ -950,6 +957,13 @@ const STAFF_ROUTES: StaffRoute[] = [
     ok: 200,
     body: () => ({ status: 'approved' }),
   },
+  // Routes: exam schedules.
+  // Routes: schedule results.
+  // Routes: students and enrollments.
+  // Routes: classes.
+  // Routes: organizations.
+  // Routes: user administration and settings.
+  // Routes: dashboard.
 ];
 
 /**

@@ -4,7 +4,6 @@ import {
   AppLayout,
   FullWindowSpinner,
   GuestOnly,
-  NotBuiltYetPanel,
   ProgressPlaceholder,
   RedeemPlaceholder,
   RequireAuth,
@@ -25,6 +24,26 @@ import { layoutSlots } from './layoutSlots';
 import {
   AccountScreen,
   AnalyticsPage,
+  AttemptReviewPage,
+  AutomaticNotificationsPage,
+  BroadcastPage,
+  ClassDetailPage,
+  ClassListTab,
+  CreateAccountPage,
+  EnrollmentsTab,
+  LearnersHub,
+  NotificationCenterPage,
+  OrganizationListPage,
+  OrganizationPage,
+  OrgPage,
+  ScheduleEditorPage,
+  ScheduleListTab,
+  ScheduleResultsPage,
+  SettingsPage,
+  StudentDetailPage,
+  StudentsTab,
+  UserListPage,
+  UserPage,
   CourseEditorPage,
   CourseListPage,
   CoursePreviewRedirect,
@@ -49,11 +68,6 @@ import {
 const STAFF: readonly Role[] = ['admin', 'teacher'];
 const STUDENT: readonly Role[] = ['student'];
 const EVERY_ROLE: readonly Role[] = ['admin', 'teacher', 'student'];
-
-/** Routes of screens that later work delivers; each shows its title over a stand-in panel. */
-function later(title: string, ...paths: string[]): RouteObject[] {
-  return paths.map((path) => ({ path, element: <NotBuiltYetPanel title={title} /> }));
-}
 
 function OutsideLayout({ children }: { children?: ReactNode }) {
   return <Suspense fallback={<FullWindowSpinner />}>{children ?? <Outlet />}</Suspense>;
@@ -110,16 +124,21 @@ export const appRoutes: RouteObject[] = [
           {
             element: <RequirePlatformAdmin />,
             children: [
-              ...later('Người dùng', 'admin/users', 'admin/users/:id'),
-              ...later('Tổ chức', 'admin/organizations', 'admin/organizations/:id'),
-              ...later('Tạo nhanh', 'admin/new'),
+              { path: 'admin/users', element: <UserListPage /> },
+              { path: 'admin/users/:id', element: <UserPage /> },
+              { path: 'admin/organizations', element: <OrganizationListPage /> },
+              { path: 'admin/organizations/:id', element: <OrganizationPage /> },
+              { path: 'admin/new', element: <CreateAccountPage /> },
             ],
           },
           {
             element: <RequireOrgContext />,
             children: [
-              ...later('Quản lý tổ chức', 'org'),
-              ...later('Cài đặt', 'admin/settings', 'admin/settings/approval'),
+              { path: 'org', element: <OrgPage /> },
+              ...['admin/settings', 'admin/settings/approval'].map((path) => ({
+                path,
+                element: <SettingsPage />,
+              })),
               {
                 element: <RequireRole roles={STAFF} />,
                 children: [
@@ -135,21 +154,24 @@ export const appRoutes: RouteObject[] = [
                   { path: 'admin/courses/:id/preview', element: <CoursePreviewRedirect /> },
                   { path: 'admin/lectures', element: <LectureListPage /> },
                   { path: 'admin/lectures/:lectureId', element: <LecturePage /> },
-                  ...later(
-                    'Lớp học',
-                    'admin/classes',
-                    'admin/students',
-                    'admin/enrollments',
-                    'admin/students/:studentId',
-                    'admin/classes/:id',
-                  ),
+                  {
+                    // Classes, learners and enrollments share the hub's header and tabs.
+                    element: <LearnersHub />,
+                    children: [
+                      { path: 'admin/classes', element: <ClassListTab /> },
+                      { path: 'admin/students', element: <StudentsTab /> },
+                      { path: 'admin/enrollments', element: <EnrollmentsTab /> },
+                    ],
+                  },
+                  { path: 'admin/students/:studentId', element: <StudentDetailPage /> },
+                  { path: 'admin/classes/:id', element: <ClassDetailPage /> },
                   {
                     // Tests, questions, exam schedules and requests share the hub's header and tabs.
                     element: <AssessmentHub />,
                     children: [
                       { path: 'admin/tests', element: <TestsList /> },
                       { path: 'admin/questions', element: <QuestionListPage /> },
-                      ...later('Thi tập trung', 'admin/exam-schedules'),
+                      { path: 'admin/exam-schedules', element: <ScheduleListTab /> },
                       ...[
                         'admin/requests',
                         'admin/quiz-requests',
@@ -161,13 +183,15 @@ export const appRoutes: RouteObject[] = [
                   ...bankRoutes,
                   { path: 'admin/tests/new', element: <CreateTestPage /> },
                   { path: 'admin/tests/:id', element: <TestEditorPage /> },
-                  ...later(
-                    'Lịch thi',
-                    'admin/exam-schedules/new',
-                    'admin/exam-schedules/:id',
-                    'admin/exam-schedules/:id/results',
-                    'admin/exam-schedules/:id/attempts/:attemptId',
-                  ),
+                  ...['admin/exam-schedules/new', 'admin/exam-schedules/:id'].map((path) => ({
+                    path,
+                    element: <ScheduleEditorPage />,
+                  })),
+                  { path: 'admin/exam-schedules/:id/results', element: <ScheduleResultsPage /> },
+                  {
+                    path: 'admin/exam-schedules/:id/attempts/:attemptId',
+                    element: <AttemptReviewPage />,
+                  },
                   { path: 'admin/reports', element: <ReportsPage /> },
                 ],
               },
@@ -178,6 +202,8 @@ export const appRoutes: RouteObject[] = [
             children: [
               { path: 'admin/analytics', element: <AnalyticsPage /> },
               { path: 'admin/media', element: <MediaLibraryPage /> },
+              { path: 'admin/notifications', element: <BroadcastPage /> },
+              { path: 'admin/notification-events', element: <AutomaticNotificationsPage /> },
             ],
           },
           {
@@ -193,7 +219,7 @@ export const appRoutes: RouteObject[] = [
           { path: 'learn', element: <Navigate to="/courses" replace /> },
           {
             element: <RequireRole roles={EVERY_ROLE} />,
-            children: later('Thông báo', 'notifications'),
+            children: [{ path: 'notifications', element: <NotificationCenterPage /> }],
           },
           { path: '*', element: <Navigate to="/" replace /> },
         ],

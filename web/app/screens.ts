@@ -53,3 +53,64 @@ export const ReportsPage = lazy(() => analytics().then((m) => ({ default: m.Repo
 
 const requests = () => import('../assessment/requests');
 export const RequestsPage = lazy(() => requests().then((m) => ({ default: m.RequestsPage })));
+
+const scheduleAdmin = () => import('../assessment/schedule-admin');
+export const ScheduleListTab = lazy(() =>
+  scheduleAdmin().then((m) => ({ default: m.ScheduleListTab })),
+);
+export const ScheduleEditorPage = lazy(() =>
+  scheduleAdmin().then((m) => ({ default: m.ScheduleEditorPage })),
+);
+
+const scheduleResults = () => import('../assessment/schedule-results');
+export const ScheduleResultsPage = lazy(() =>
+  scheduleResults().then((m) => ({ default: m.ScheduleResultsPage })),
+);
+export const AttemptReviewPage = lazy(() =>
+  scheduleResults().then((m) => ({ default: m.AttemptReviewPage })),
+);
+
+const learners = () => import('../admin/learners');
+export const LearnersHub = lazy(() => learners().then((m) => ({ default: m.LearnersHub })));
+export const StudentsTab = lazy(() => learners().then((m) => ({ default: m.StudentsTab })));
+export const EnrollmentsTab = lazy(() => learners().then((m) => ({ default: m.EnrollmentsTab })));
+export const StudentDetailPage = lazy(() =>
+  learners().then((m) => ({ default: m.StudentDetailPage })),
+);
+
+const classes = () => import('../admin/classes');
+export const ClassListTab = lazy(() => classes().then((m) => ({ default: m.ClassListTab })));
+export const ClassDetailPage = lazy(() => classes().then((m) => ({ default: m.ClassDetailPage })));
+
+const broadcast = () => import('../notifications/broadcast');
+export const BroadcastPage = lazy(() => broadcast().then((m) => ({ default: m.BroadcastPage })));
+export const AutomaticNotificationsPage = lazy(() =>
+  broadcast().then((m) => ({ default: m.AutomaticNotificationsPage })),
+);
+
+const notificationCenter = () => import('../notifications/center');
+export const NotificationCenterPage = lazy(() =>
+  notificationCenter().then((m) => ({ default: m.NotificationCenterPage })),
+);
+
+const staffHome = () => import('../admin/home');
+export const StaffHome = lazy(() => staffHome().then((m) => ({ default: m.StaffHome })));
+
+const organizations = () => import('../admin/organizations');
+export const OrganizationListPage = lazy(() =>
+  organizations().then((m) => ({ default: m.OrganizationListPage })),
+);
+export const OrganizationPage = lazy(() =>
+  organizations().then((m) => ({ default: m.OrganizationPage })),
+);
+export const OrgPage = lazy(() => organizations().then((m) => ({ default: m.OrgPage })));
+
+const users = () => import('../admin/users');
+export const UserListPage = lazy(() => users().then((m) => ({ default: m.UserListPage })));
+export const UserPage = lazy(() => users().then((m) => ({ default: m.UserPage })));
+export const CreateAccountPage = lazy(() =>
+  users().then((m) => ({ default: m.CreateAccountPage })),
+);
+
+const settings = () => import('../admin/settings');
+export const SettingsPage = lazy(() => settings().then((m) => ({ default: m.SettingsPage })));

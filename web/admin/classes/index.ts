@@ -1,0 +1,2 @@
+export { ClassListTab } from './ClassListTab';
+export { ClassDetailPage } from './ClassDetailPage';

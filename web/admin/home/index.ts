@@ -1,0 +1,1 @@
+export { StaffHome } from './StaffHome';

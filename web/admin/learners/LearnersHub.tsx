@@ -1,0 +1,6 @@
+import { Outlet } from 'react-router';
+
+// Placeholder until the area lands.
+export function LearnersHub() {
+  return <Outlet />;
+}

@@ -1,0 +1,3 @@
+export { OrganizationListPage } from './OrganizationListPage';
+export { OrganizationPage } from './OrganizationPage';
+export { OrgPage } from './OrgPage';

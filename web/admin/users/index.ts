@@ -1,0 +1,3 @@
+export { UserListPage } from './UserListPage';
+export { UserPage } from './UserPage';
+export { CreateAccountPage } from './CreateAccountPage';

@@ -1,0 +1,2 @@
+export { ScheduleListTab } from './ScheduleListTab';
+export { ScheduleEditorPage } from './ScheduleEditorPage';

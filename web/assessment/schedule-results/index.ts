@@ -1,0 +1,2 @@
+export { ScheduleResultsPage } from './ScheduleResultsPage';
+export { AttemptReviewPage } from './AttemptReviewPage';

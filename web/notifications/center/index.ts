@@ -1,0 +1,1 @@
+export { NotificationCenterPage } from './NotificationCenterPage';
