@@ -33,6 +33,29 @@ async function display() {
   throw new Error('no free X display');
 }
 
+// A session bus of the bench's own for each run. Without one, the engine's accessibility
+// bridge autolaunches a bus tied to the display, and that bus and its accessibility launcher
+// outlive the run; with one, ending it ends everything it started.
+async function sessionBus() {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    bus.stdout.on('data', (d) => {
+      text += d.toString();
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    bus.on('exit', () => reject(new Error('dbus-daemon ended before giving its address')));
+  });
+  return {
+    address,
+    stop() {
+      for (const pid of descendants(bus.pid).reverse()) {
+        try { process.kill(pid, 'SIGKILL'); } catch {}
+      }
+    },
+  };
+}
+
 // web/dist over loopback HTTP for Chromium; the page reports its load event.
 function serveDist(onLoaded) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.zip': 'application/zip' };
@@ -83,8 +106,17 @@ function killTree(child) {
 }
 
 async function measure(start, loaded) {
+  const bus = await sessionBus();
+  try {
+    return await measureOnBus(bus.address, start, loaded);
+  } finally {
+    bus.stop();
+  }
+}
+
+async function measureOnBus(busAddress, start, loaded) {
   const t0 = performance.now();
-  const child = start();
+  const child = start(busAddress);
   const ms = await Promise.race([loaded(child).then(() => performance.now() - t0), sleep(60000).then(() => { throw new Error('no page load within 60 s'); })]);
   await sleep(SETTLE_MS);
   const pss = pssMiB(child.pid);
@@ -111,7 +143,7 @@ async function main() {
         const env = { ...process.env, DISPLAY: x.name, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), LUMORA_REPORT_LOAD: '1', NO_AT_BRIDGE: '1', ...extra };
         delete env.GSK_RENDERER;
         results[name].push(await measure(
-          () => spawn(binary, [], { env, detached: true, stdio: ['ignore', 'ignore', 'pipe'] }),
+          (bus) => spawn(binary, [], { env: { ...env, DBUS_SESSION_BUS_ADDRESS: bus }, detached: true, stdio: ['ignore', 'ignore', 'pipe'] }),
           (child) => new Promise((r) => child.stderr.on('data', (d) => d.toString().includes('lumora: page loaded') && r())),
         ));
         rmSync(home, { recursive: true, force: true });
@@ -121,8 +153,8 @@ async function main() {
     for (let i = 0; i < RUNS; i++) {
       const home = mkdtempSync(join(tmpdir(), 'lumora-bench-chromium-'));
       results['chromium --app'].push(await measure(
-        () => spawn('chromium', ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions', `--user-data-dir=${home}`, '--window-size=1400,960', `--app=${url}`],
-          { env: { ...process.env, DISPLAY: x.name }, detached: true, stdio: 'ignore' }),
+        (bus) => spawn('chromium', ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions', `--user-data-dir=${home}`, '--window-size=1400,960', `--app=${url}`],
+          { env: { ...process.env, DISPLAY: x.name, DBUS_SESSION_BUS_ADDRESS: bus }, detached: true, stdio: 'ignore' }),
         () => new Promise((r) => { resolveLoad = r; }),
       ));
       rmSync(home, { recursive: true, force: true });
