@@ -1,0 +1,18 @@
+import { refreshAccessToken } from '../../core/api/tokenRefresh';
+import { getServiceBaseUrl } from '../../core/api/transport';
+import { sessionStore } from '../../core/session/SessionStore';
+import { NotificationStream } from './NotificationStream';
+
+export { NotificationStream, backoffSchedule, streamUrl, streamOrgId } from './NotificationStream';
+
+/** The stream of this run; the layouts start it and it then follows the session by itself. */
+export const notificationStream = new NotificationStream({
+  getSession: () => sessionStore.get(),
+  getSpace: () => sessionStore.getSpace(),
+  subscribeSession: (listener) => sessionStore.subscribe(listener),
+  refresh: refreshAccessToken,
+  baseUrl: getServiceBaseUrl,
+  createSource: (url) => new EventSource(url),
+  setTimer: (run, ms) => setTimeout(run, ms),
+  clearTimer: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+});
