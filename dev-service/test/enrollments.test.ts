@@ -171,3 +171,115 @@ describe('POST /enrollments', () => {
     expect(mixed.status).toBe(400);
   });
 });
+
+describe('bulk grants, renewals and revocations', () => {
+  const newCourse = async () =>
+    (
+      await svc.api('POST', '/courses', {
+        token: owner,
+        body: { name: `Khoá hàng loạt ${Math.random()}` },
+      })
+    ).body.data.id as string;
+  let binh: string;
+  beforeAll(() => {
+    binh = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id;
+  });
+  const bulk = (courseId: string, students: string[]) =>
+    svc.api('POST', '/enrollments/bulk', {
+      token: owner,
+      body: {
+        enrollments: students.map((studentId) => ({
+          resourceType: 'course',
+          studentId,
+          courseId,
+          termStart: '2026-03-10',
+          durationValue: 2,
+          durationUnit: 'week',
+        })),
+      },
+    });
+
+  it('grants several learners at once and skips those who already hold the course', async () => {
+    const course = await newCourse();
+    const first = await bulk(course, [an]);
+    expect(first.body.data).toMatchObject({ skipped: 0, created: [{ studentId: an }] });
+    const reply = await bulk(course, [an, binh, binh]);
+    expect(reply.status).toBe(201);
+    expect(reply.body.data.skipped).toBe(2);
+    expect(reply.body.data.created).toEqual([
+      expect.objectContaining({ studentId: binh, termStart: '2026-03-10', termEnd: '2026-03-24' }),
+    ]);
+    expect(await list(`?courseId=${course}`)).toHaveLength(2);
+  });
+
+  it('gives nothing when one learner of the batch is not in the organization', async () => {
+    const course = await newCourse();
+    const teacher = svc.ctx.db.findUserByEmail(EMAILS.twoOrgTeacher)!.id;
+    const reply = await bulk(course, [an, teacher]);
+    expect(reply.status).toBe(404);
+    expect(await list(`?courseId=${course}`)).toEqual([]);
+  });
+
+  const grantOf = async (period: Json = { termStart: '2026-01-01', termEnd: '2026-02-28' }) => {
+    const course = await newCourse();
+    return (
+      await svc.api('POST', '/enrollments', {
+        token: owner,
+        body: { resourceType: 'course', studentId: binh, courseId: course, ...period },
+      })
+    ).body.data as Json;
+  };
+
+  // Today is 2026-03-02 in Vietnam on the test clock.
+  it.each([
+    [
+      'a month from a new start',
+      { status: 'active', termStart: '2026-03-01', durationValue: 1, durationUnit: 'month' },
+      { status: 'active', termStart: '2026-03-01', termEnd: '2026-04-01' },
+    ],
+    [
+      'an open end',
+      { status: 'active', termStart: '2026-03-01', termEnd: null },
+      { status: 'active', termStart: '2026-03-01', termEnd: null },
+    ],
+    [
+      'the old start when none is given, which may already lie in the past',
+      { status: 'active', durationValue: 10, durationUnit: 'day' },
+      { status: 'expired', termStart: '2026-01-01', termEnd: '2026-01-11' },
+    ],
+    [
+      'the old period when only the status changes',
+      { status: 'revoked' },
+      { status: 'revoked', termStart: '2026-01-01', termEnd: '2026-02-28' },
+    ],
+    [
+      'an expiry that ends the grant yesterday',
+      { status: 'expired', termStart: '2026-03-01', termEnd: null },
+      { status: 'expired', termStart: '2026-03-01', termEnd: '2026-03-01' },
+    ],
+  ])('renews with %s', async (_, change, expected) => {
+    const grant = await grantOf();
+    const reply = await svc.api('PATCH', `/enrollments/${grant.id}`, {
+      token: owner,
+      body: change,
+    });
+    expect(reply.status).toBe(200);
+    expect(reply.body.data).toMatchObject(expected);
+    const [listed] = await list(`?courseId=${grant.courseId}`);
+    expect(listed).toMatchObject(expected);
+  });
+
+  it('revokes once; a second revocation and a foreign caller are refused', async () => {
+    const grant = await grantOf({ termEnd: null });
+    expect((await svc.api('DELETE', `/enrollments/${grant.id}`, { token: foreign })).status).toBe(
+      404,
+    );
+    expect((await svc.api('DELETE', `/enrollments/${grant.id}`, { token: owner })).status).toBe(
+      200,
+    );
+    expect((await list(`?courseId=${grant.courseId}`))[0].status).toBe('revoked');
+    const again = await svc.api('DELETE', `/enrollments/${grant.id}`, { token: owner });
+    expect(again.status).toBe(409);
+    expect(again.body.message).toBe('Enrollment is already revoked');
+  });
+});

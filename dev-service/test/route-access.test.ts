@@ -287,6 +287,27 @@ interface StaffRoute {
   method: string;
   path: string;
   /** Records the call works on; `none` for collections. */
+  learnerOfOrg: async () => ({
+    studentId: svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id,
+  }),
+  // A session of its own, so ending it in one cell leaves the next cell one to end.
+  learnerSession: async () => {
+    const user = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!;
+    const { session } = svc.ctx.sessions.open(user, DEVICE, '127.0.0.1', null);
+    return { studentId: user.id, sessionId: session.id };
+  },
+  // A grant of its own, on a course of its own, so revoking it in one cell leaves the next alone.
+  ownGrant: async () => {
+    const courseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    const studentId = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id;
+    const grant = await make('POST', '/enrollments', {
+      resourceType: 'course',
+      studentId,
+      courseId,
+      termEnd: null,
+    });
+    return { courseId, studentId, enrollmentId: grant.id };
+  },
   fixture: keyof typeof FIXTURES;
   write: boolean;
   /** The success status for callers who may. */
@@ -1029,6 +1050,51 @@ beforeAll(async () => {
   imageId = images.body.data[0].id;
 });
 afterAll(() => svc.close());
+  { method: 'GET', path: '/students?q=an', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/students/{studentId}', fixture: 'learnerOfOrg', write: false, ok: 200 },
+  {
+    method: 'GET',
+    path: '/students/{studentId}/sessions',
+    fixture: 'learnerOfOrg',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'DELETE',
+    path: '/students/{studentId}/sessions/{sessionId}',
+    fixture: 'learnerSession',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/enrollments/bulk',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({
+      enrollments: [EMAILS.neverSignedIn, EMAILS.learner].map((email) => ({
+        resourceType: 'course',
+        studentId: svc.ctx.db.findUserByEmail(email)!.id,
+        courseId: p.courseId,
+      })),
+    }),
+  },
+  {
+    method: 'PATCH',
+    path: '/enrollments/{enrollmentId}',
+    fixture: 'ownGrant',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'active', durationValue: 1, durationUnit: 'month' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/enrollments/{enrollmentId}',
+    fixture: 'ownGrant',
+    write: true,
+    ok: 200,
+  },
 
 describe('staff routes', () => {
   const table = STAFF_ROUTES.flatMap((route) =>

@@ -3,7 +3,7 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
-import { notFound, unprocessable } from '../http/errors.js';
+import { conflict, notFound, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
 import { grantSource, isLiveGrant } from '../learning/access.js';
 import { newId } from '../security/tokens.js';
@@ -11,8 +11,11 @@ import { ALREADY_ENROLLED } from './catalog.js';
 import { vietnamDate } from '../learning/dates.js';
 import type { Enrollment } from '../store/learning-types.js';
 import {
+  changeEnrollment,
   grantEnrollment,
+  grantEnrollmentsInBulk,
   listEnrollments,
+  revokeEnrollment,
   type EnrollmentGrant,
   type EnrollmentRow,
   type EnrollmentStatus,
@@ -28,13 +31,23 @@ export function enrollmentStatusOn(enrollment: Enrollment, today: string): Enrol
 export const ENROLLMENT_MESSAGES = {
   studentNotFound: 'Student not found',
   courseNotFound: 'Course not found',
+  enrollmentNotFound: 'Enrollment not found',
+  alreadyRevoked: 'Enrollment is already revoked',
 } as const;
+
+type Period = Pick<EnrollmentGrant, 'durationValue' | 'durationUnit' | 'termEnd'>;
+
+/** The day before a calendar date. */
+function dayBefore(date: string): string {
+  const [year, month, day] = date.split('-').map(Number) as [number, number, number];
+  return new Date(Date.UTC(year, month - 1, day - 1)).toISOString().slice(0, 10);
+}
 
 /**
  * The last day of a grant: an end date as given, or the start moved on by the duration the way
  * the calendar of the client's hint moves it (31 January plus a month is 3 March).
  */
-export function grantTermEnd(grant: EnrollmentGrant, start: string): string | null {
+export function grantTermEnd(grant: Period, start: string): string | null {
   if (grant.durationValue === undefined || grant.durationUnit === undefined) {
     return grant.termEnd ?? null;
   }
@@ -88,38 +101,107 @@ export function registerEnrollmentRoutes(
 
   // Only a learner of the caller's organization can be granted, and only a course of it; anything
   // else answers like an unknown id.
-  route(api, grantEnrollment, [...read, guards.requireOrgEdit], ({ request, body, reply }) => {
-    const orgId = orgOf(request);
-    const membership = ctx.db.membership(body.studentId, orgId);
+  const checkGrant = (orgId: string, grant: EnrollmentGrant) => {
+    const membership = ctx.db.membership(grant.studentId, orgId);
     if (!membership?.active || membership.role !== 'student') {
       throw notFound(ENROLLMENT_MESSAGES.studentNotFound);
     }
-    const course = store.courses.get(body.courseId);
+    const course = store.courses.get(grant.courseId);
     if (!course || course.orgId !== orgId || course.deletedAt !== null) {
       throw notFound(ENROLLMENT_MESSAGES.courseNotFound);
     }
-    const today = vietnamDate(ctx.clock.now());
-    const live = store
-      .enrollmentsOf(body.studentId, course.id)
+    return course;
+  };
+
+  const holdsLiveGrant = (grant: EnrollmentGrant, today: string) =>
+    store
+      .enrollmentsOf(grant.studentId, grant.courseId)
       .some((e) => e.resourceType === 'course' && isLiveGrant(e, today));
-    if (live) throw unprocessable(ALREADY_ENROLLED);
-    const termStart = body.termStart ?? today;
+
+  const give = (orgId: string, grant: EnrollmentGrant, today: string): Enrollment => {
+    const termStart = grant.termStart ?? today;
     const enrollment: Enrollment = {
       id: newId(),
-      userId: body.studentId,
+      userId: grant.studentId,
       orgId,
-      courseId: course.id,
+      courseId: grant.courseId,
       resourceType: 'course',
-      resourceId: course.id,
+      resourceId: grant.courseId,
       type: 'granted',
       status: 'active',
       termStart,
-      termEnd: grantTermEnd(body, termStart),
+      termEnd: grantTermEnd(grant, termStart),
       createdAt: ctx.clock.now(),
     };
     store.enrollments.push(enrollment);
+    return enrollment;
+  };
+
+  route(api, grantEnrollment, [...read, guards.requireOrgEdit], ({ request, body, reply }) => {
+    const orgId = orgOf(request);
+    checkGrant(orgId, body);
+    const today = vietnamDate(ctx.clock.now());
+    if (holdsLiveGrant(body, today)) throw unprocessable(ALREADY_ENROLLED);
     reply.status(201);
+    return rowOf(give(orgId, body, today), today);
+  });
+
+  // Every grant of the batch is checked before any is given, so a bad row leaves nothing half done.
+  route(
+    api,
+    grantEnrollmentsInBulk,
+    [...read, guards.requireOrgEdit],
+    ({ request, body, reply }) => {
+      const orgId = orgOf(request);
+      for (const grant of body.enrollments) checkGrant(orgId, grant);
+      const today = vietnamDate(ctx.clock.now());
+      const seen = new Set<string>();
+      const fresh = body.enrollments.filter((grant) => {
+        const key = `${grant.studentId}/${grant.courseId}`;
+        if (seen.has(key) || holdsLiveGrant(grant, today)) return false;
+        seen.add(key);
+        return true;
+      });
+      const created = fresh.map((grant) => rowOf(give(orgId, grant, today), today));
+      reply.status(201);
+      return { created, skipped: body.enrollments.length - created.length };
+    },
+  );
+
+  const ownEnrollment = (request: FastifyRequest, id: string | undefined): Enrollment => {
+    const found = store.enrollments.find((e) => e.id === id);
+    if (!found || found.orgId !== orgOf(request)) {
+      throw notFound(ENROLLMENT_MESSAGES.enrollmentNotFound);
+    }
+    return found;
+  };
+
+  // A renewal sets the status and a new period. "Expired" is stored as a grant that ended
+  // yesterday, so that it reads as expired today and turns into nothing else by itself.
+  route(api, changeEnrollment, [...read, guards.requireOrgEdit], ({ request, params, body }) => {
+    const enrollment = ownEnrollment(request, params.id);
+    const today = vietnamDate(ctx.clock.now());
+    let termStart = body.termStart ?? enrollment.termStart ?? today;
+    let termEnd = grantTermEnd(body, termStart);
+    if (body.durationValue === undefined && body.termEnd === undefined) {
+      termEnd = enrollment.termEnd;
+    }
+    if (body.status === 'expired') {
+      const yesterday = dayBefore(today);
+      if (termEnd === null || termEnd > yesterday) termEnd = yesterday;
+      if (termStart > termEnd) termStart = termEnd;
+    }
+    enrollment.status = body.status === 'revoked' ? 'revoked' : 'active';
+    enrollment.termStart = termStart;
+    enrollment.termEnd = termEnd;
     return rowOf(enrollment, today);
+  });
+
+  route(api, revokeEnrollment, [...read, guards.requireOrgEdit], ({ request, params }) => {
+    const enrollment = ownEnrollment(request, params.id);
+    if (enrollment.status === 'revoked') throw conflict(ENROLLMENT_MESSAGES.alreadyRevoked);
+    enrollment.status = 'revoked';
+    return null;
   });
 
   route(api, listEnrollments, read, ({ request, query }) => {

@@ -72,3 +72,44 @@ export const grantEnrollment = endpoint({
   body: enrollmentGrant,
   response: enrollmentRow,
 });
+
+/** Several learners at once; learners who already hold a live grant of the course are skipped. */
+export const grantEnrollmentsInBulk = endpoint({
+  method: 'POST',
+  path: '/enrollments/bulk',
+  body: z.object({ enrollments: z.array(enrollmentGrant).min(1).max(500) }),
+  response: z.object({ created: z.array(enrollmentRow), skipped: z.number().int().nonnegative() }),
+});
+
+/** A new status and period for a grant: from a start for a length of time, or up to an end date. */
+export const enrollmentChange = z
+  .object({
+    status: enrollmentStatus,
+    termStart: calendarDate.optional(),
+    durationValue: z.number().int().min(1).max(3650).optional(),
+    durationUnit: z.enum(['day', 'week', 'month']).optional(),
+    termEnd: calendarDate.nullish(),
+  })
+  .refine(
+    (change) => (change.durationValue === undefined) === (change.durationUnit === undefined),
+    {
+      message: 'durationValue and durationUnit go together',
+    },
+  )
+  .refine((change) => change.durationValue === undefined || change.termEnd === undefined, {
+    message: 'Give either a duration or an end date',
+  });
+export type EnrollmentChange = z.infer<typeof enrollmentChange>;
+
+export const changeEnrollment = endpoint({
+  method: 'PATCH',
+  path: '/enrollments/{id}',
+  body: enrollmentChange,
+  response: enrollmentRow,
+});
+
+export const revokeEnrollment = endpoint({
+  method: 'DELETE',
+  path: '/enrollments/{id}',
+  response: z.null(),
+});
