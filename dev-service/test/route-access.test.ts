@@ -275,6 +275,15 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     return { id };
   },
   // Fixtures: exam schedules.
+  schedule: async () => ({
+    scheduleId: (await make('POST', '/exam-schedules', { testId: examTestId(1) })).id,
+  }),
+  scheduleGrant: async () => {
+    const { scheduleId } = await FIXTURES.schedule!();
+    const studentId = svc.ctx.db.findUserByEmail(EMAILS.learner)!.id;
+    await make('POST', `/exam-schedules/${scheduleId}/student-grants/${studentId}`);
+    return { scheduleId: scheduleId!, studentId };
+  },
   // Fixtures: schedule results.
   // Fixtures: students and enrollments.
   // Fixtures: classes.
@@ -979,6 +988,45 @@ const STAFF_ROUTES: StaffRoute[] = [
     body: () => ({ status: 'approved' }),
   },
   // Routes: exam schedules.
+  { method: 'GET', path: '/exam-schedules', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/exam-schedules?type=in_course', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/exam-schedules',
+    fixture: 'fixedTest',
+    write: true,
+    ok: 201,
+    body: (p) => ({ testId: p.testId }),
+  },
+  {
+    method: 'PATCH',
+    path: '/exam-schedules/{scheduleId}',
+    fixture: 'schedule',
+    write: true,
+    ok: 200,
+    body: () => ({ attemptLimit: 2 }),
+  },
+  {
+    method: 'DELETE',
+    path: '/exam-schedules/{scheduleId}',
+    fixture: 'schedule',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'GET',
+    path: '/exam-schedules/{scheduleId}/student-grants',
+    fixture: 'schedule',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'DELETE',
+    path: '/exam-schedules/{scheduleId}/student-grants/{studentId}',
+    fixture: 'scheduleGrant',
+    write: true,
+    ok: 200,
+  },
   // Routes: schedule results.
   // Routes: students and enrollments.
   // Routes: classes.
