@@ -6,6 +6,7 @@ import { orgCallerOf, type Guards } from '../http/guards.js';
 import { route } from '../http/contract.js';
 import {
   attemptResultById,
+  gradeAnswer,
   myAttempt,
   mySchedules,
   relatedContent,
@@ -27,6 +28,12 @@ export function registerExamRoutes(
   const { exams } = ctx.db;
   const inOrg = [guards.authenticate, guards.requireOrgContext];
   const learners = [guards.authenticate, guards.requireOrgRole('student')];
+  // Grading changes a learner's record: staff with the edit permission only.
+  const staffWrite = [
+    guards.authenticate,
+    guards.requireOrgRole('admin', 'teacher'),
+    guards.requireOrgEdit,
+  ];
 
   route(api, mySchedules, inOrg, ({ request, query }) =>
     engine
@@ -122,5 +129,16 @@ export function registerExamRoutes(
       createdAt: new Date(record.createdAt).toISOString(),
     };
   });
-  // Grading by hand and extra attempts belong to the staff exam desk's own route modules.
+
+  // Staff: grading by hand. Extra attempts are granted from the schedule desk.
+  route(api, gradeAnswer, staffWrite, ({ request, params, body }) =>
+    engine.attemptView(
+      engine.grade(
+        orgCallerOf(request),
+        params.attemptId as string,
+        params.questionId as string,
+        body.score,
+      ),
+    ),
+  );
 }
