@@ -1162,6 +1162,17 @@ describe('staff routes', () => {
       ...(route.body ? { body: route.body(params) } : {}),
     });
     expect({ status: reply.status, body: reply.body }).toMatchObject({ status });
+  { method: 'GET', path: '/organization', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/organization/stats', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/organization/members', fixture: 'none', write: false, ok: 200 },
+  // Looking for people to add is for those who may edit.
+  {
+    method: 'GET',
+    path: '/organization/members/search?q=nam',
+    fixture: 'none',
+    write: true,
+    ok: 200,
+  },
   });
 
   // The one staff route whose body is a multipart form rather than JSON.

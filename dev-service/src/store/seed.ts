@@ -323,17 +323,25 @@ function seedSessions(db: Database, now: number): void {
  */
 export async function seedDatabase(now: number, cdnHost?: string): Promise<Database> {
   const db = new Database();
-  db.addOrganization({ id: ORG_IDS.lumora, name: 'Lumora', slug: 'lumora', createdAt: now });
+  db.addOrganization({
+    id: ORG_IDS.lumora,
+    name: 'Lumora',
+    slug: 'lumora',
+    code: 'LUM',
+    createdAt: now,
+  });
   db.addOrganization({
     id: ORG_IDS.bachKhoa,
     name: 'Trường Đại học Bách khoa',
     slug: 'bach-khoa',
+    code: 'BK',
     createdAt: now,
   });
   db.addOrganization({
     id: ORG_IDS.saoMai,
     name: 'Công ty Vi mạch Sao Mai',
     slug: 'sao-mai',
+    code: 'SM',
     createdAt: now,
   });
 

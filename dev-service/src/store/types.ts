@@ -13,6 +13,9 @@ export interface Organization {
   name: string;
   slug: string;
   createdAt: number;
+  /** Short code staff quote to each other; derived from the slug when absent. */
+  code?: string;
+  logoUrl?: string | null;
 }
 
 export interface User {
