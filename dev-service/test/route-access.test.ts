@@ -287,6 +287,18 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
   // Fixtures: schedule results.
   // Fixtures: students and enrollments.
   // Fixtures: classes.
+  // A class of its own with one learner and one course, so a removal in one cell leaves the next
+  // alone; a second course and learner are there to be added.
+  ownClass: async () => {
+    const classId = (await make('POST', '/classes', { name: unique('Lớp') })).id;
+    const memberId = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id;
+    const newcomerId = svc.ctx.db.findUserByEmail(EMAILS.learner)!.id;
+    const courseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    const spareCourseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    await make('POST', `/classes/${classId}/members`, { userId: memberId });
+    await make('POST', `/classes/${classId}/contents`, { contentType: 'course', courseId });
+    return { classId, memberId, newcomerId, courseId, spareCourseId };
+  },
   // Fixtures: organizations.
   // Fixtures: user administration and settings.
   // Fixtures: dashboard.
@@ -1030,6 +1042,71 @@ const STAFF_ROUTES: StaffRoute[] = [
   // Routes: schedule results.
   // Routes: students and enrollments.
   // Routes: classes.
+  { method: 'GET', path: '/classes', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/classes',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: unique('Lớp') }),
+  },
+  { method: 'GET', path: '/classes/{classId}', fixture: 'ownClass', write: false, ok: 200 },
+  {
+    method: 'PATCH',
+    path: '/classes/{classId}',
+    fixture: 'ownClass',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'published' }),
+  },
+  { method: 'DELETE', path: '/classes/{classId}', fixture: 'ownClass', write: true, ok: 200 },
+  { method: 'GET', path: '/classes/{classId}/members', fixture: 'ownClass', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/classes/{classId}/members',
+    fixture: 'ownClass',
+    write: true,
+    ok: 201,
+    body: (p) => ({ userId: p.newcomerId }),
+  },
+  {
+    method: 'POST',
+    path: '/classes/{classId}/members/bulk',
+    fixture: 'ownClass',
+    write: true,
+    ok: 201,
+    body: (p) => ({ userIds: [p.newcomerId] }),
+  },
+  {
+    method: 'DELETE',
+    path: '/classes/{classId}/members/{memberId}',
+    fixture: 'ownClass',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'GET',
+    path: '/classes/{classId}/contents',
+    fixture: 'ownClass',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/classes/{classId}/contents',
+    fixture: 'ownClass',
+    write: true,
+    ok: 201,
+    body: (p) => ({ contentType: 'course', courseId: p.spareCourseId }),
+  },
+  {
+    method: 'DELETE',
+    path: '/classes/{classId}/contents/course/{courseId}',
+    fixture: 'ownClass',
+    write: true,
+    ok: 200,
+  },
   // Routes: organizations.
   // Routes: user administration and settings.
   // Routes: dashboard.

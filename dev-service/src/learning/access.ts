@@ -1,4 +1,5 @@
 import type { OrgMembership } from '../auth/identity.js';
+import { grantClassId } from '../classes/grants.js';
 import { forbidden, notFound } from '../http/errors.js';
 import type { LearningStore } from '../store/learning.js';
 import type { Course, Enrollment } from '../store/learning-types.js';
@@ -31,11 +32,13 @@ export const isLiveGrant = (enrollment: Enrollment, today: string) => {
 };
 
 /**
- * How staff see a grant came about. The stand-in has no classes or payments: a learner's own
- * enrollment stands for a purchase, anything staff gave is a grant.
+ * How staff see a grant came about. The stand-in has no payments: a learner's own enrollment
+ * stands for a purchase; what a class opened says so; anything else staff gave is a grant.
  */
-export const grantSource = (enrollment: Enrollment): 'grant' | 'purchase' =>
-  enrollment.type === 'self' ? 'purchase' : 'grant';
+export const grantSource = (enrollment: Enrollment): 'class' | 'grant' | 'purchase' => {
+  if (enrollment.type === 'self') return 'purchase';
+  return grantClassId(enrollment) === undefined ? 'grant' : 'class';
+};
 
 /** What a learner may study in one course today. */
 export interface CourseAccess {
