@@ -3,6 +3,7 @@ import type { ServiceConfig } from '../config.js';
 import type { Database } from '../store/database.js';
 import type { AccessTokenRecord, Device, SignInSession, User } from '../store/types.js';
 import { digest, newId, newToken } from '../security/tokens.js';
+import { storedDeviceLimit } from '../admin/device-policy.js';
 
 export interface IssuedSession {
   session: SignInSession;
@@ -26,6 +27,7 @@ export class SessionManager {
   ) {}
 
   open(user: User, device: Device, ipAddress: string, orgId: string | null): IssuedSession {
+    this.makeRoomForDevice(user, device);
     const now = this.clock.now();
     const session: SignInSession = {
       id: newId(),
@@ -117,6 +119,29 @@ export class SessionManager {
   revokeRefreshToken(refreshToken: string, userId: string): void {
     const record = this.db.refreshTokens.get(digest(refreshToken));
     if (record && record.userId === userId) this.revoke(record.sessionId);
+  }
+
+  /**
+   * Learners hold live sessions on at most the stored number of devices: a sign-in from one more
+   * device ends the sessions of the device signed in longest ago. Staff are not limited, and a
+   * sign-in from a device that already holds a session takes no new place.
+   */
+  private makeRoomForDevice(user: User, device: Device): void {
+    const limit = storedDeviceLimit(this.db);
+    if (limit === undefined || user.platformRole === 'admin') return;
+    if (this.db.membershipsOf(user.id).some((m) => m.role !== 'student')) return;
+    const byDevice = new Map<string, SignInSession[]>();
+    for (const session of this.db.sessionsOf(user.id).filter((s) => this.isLive(s))) {
+      const key = session.deviceId ?? session.id;
+      byDevice.set(key, [...(byDevice.get(key) ?? []), session]);
+    }
+    if (device.deviceId !== null && byDevice.has(device.deviceId)) return;
+    const oldestFirst = [...byDevice.values()].sort(
+      (a, b) => Math.min(...a.map((s) => s.createdAt)) - Math.min(...b.map((s) => s.createdAt)),
+    );
+    while (oldestFirst.length >= limit) {
+      for (const session of oldestFirst.shift() ?? []) this.revoke(session.id);
+    }
   }
 
   private pruneExpiredAccess(): void {
