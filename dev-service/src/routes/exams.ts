@@ -1,12 +1,12 @@
 import type { FastifyInstance } from 'fastify';
 import type { ServiceContext } from '../context.js';
 import { MESSAGES, type ExamEngine } from '../exams/engine.js';
-import { conflict, unprocessable } from '../http/errors.js';
+import { conflict, notFound, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
 import { route } from '../http/contract.js';
 import {
   attemptResultById,
-  gradeAnswer,
+  grantExtraAttempt,
   myAttempt,
   mySchedules,
   relatedContent,
@@ -28,7 +28,7 @@ export function registerExamRoutes(
   const { exams } = ctx.db;
   const inOrg = [guards.authenticate, guards.requireOrgContext];
   const learners = [guards.authenticate, guards.requireOrgRole('student')];
-  // Grading changes a learner's record: staff with the edit permission only.
+  // Granting changes a learner's record: staff with the edit permission only.
   const staffWrite = [
     guards.authenticate,
     guards.requireOrgRole('admin', 'teacher'),
@@ -130,15 +130,24 @@ export function registerExamRoutes(
     };
   });
 
-  // Staff: grading by hand. Extra attempts are granted from the schedule desk.
-  route(api, gradeAnswer, staffWrite, ({ request, params, body }) =>
-    engine.attemptView(
-      engine.grade(
-        orgCallerOf(request),
-        params.attemptId as string,
-        params.questionId as string,
-        body.score,
-      ),
-    ),
-  );
+  // Staff: extra attempts for one learner (grading by hand lives with the schedule results).
+  route(api, grantExtraAttempt, staffWrite, ({ request, params, reply }) => {
+    const caller = orgCallerOf(request);
+    const schedule = engine.visibleSchedule(caller, params.scheduleId as string);
+    const studentId = params.studentId as string;
+    // Only a learner of the caller's organization whom the schedule is assigned to. Every other
+    // id (unknown, staff, another organization's account, an unassigned learner) answers the
+    // same, so the answer tells nothing about which accounts exist.
+    const member = ctx.db.membership(studentId, caller.org.orgId);
+    const assigned =
+      member !== undefined &&
+      member.active &&
+      member.role === 'student' &&
+      schedule.assignedUserIds.includes(studentId);
+    if (!assigned) throw notFound('Student not found');
+    const grant = { id: newId(), scheduleId: schedule.id, studentId, createdAt: ctx.clock.now() };
+    exams.grants.push(grant);
+    reply.status(201);
+    return { ...grant, createdAt: new Date(grant.createdAt).toISOString() };
+  });
 }
