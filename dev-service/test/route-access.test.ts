@@ -275,10 +275,52 @@ const FIXTURES: Record<string, () => Promise<Params>> = {
     return { id };
   },
   // Fixtures: exam schedules.
+  schedule: async () => ({
+    scheduleId: (await make('POST', '/exam-schedules', { testId: examTestId(1) })).id,
+  }),
+  scheduleGrant: async () => {
+    const { scheduleId } = await FIXTURES.schedule!();
+    const studentId = svc.ctx.db.findUserByEmail(EMAILS.learner)!.id;
+    await make('POST', `/exam-schedules/${scheduleId}/student-grants/${studentId}`);
+    return { scheduleId: scheduleId!, studentId };
+  },
   // Fixtures: schedule results.
   essaySchedule: async () => ({ scheduleId: ESSAY }),
   // Fixtures: students and enrollments.
+  learnerOfOrg: async () => ({
+    studentId: svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id,
+  }),
+  // A session of its own, so ending it in one cell leaves the next cell one to end.
+  learnerSession: async () => {
+    const user = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!;
+    const { session } = svc.ctx.sessions.open(user, DEVICE, '127.0.0.1', null);
+    return { studentId: user.id, sessionId: session.id };
+  },
+  // A grant of its own, on a course of its own, so revoking it in one cell leaves the next alone.
+  ownGrant: async () => {
+    const courseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    const studentId = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id;
+    const grant = await make('POST', '/enrollments', {
+      resourceType: 'course',
+      studentId,
+      courseId,
+      termEnd: null,
+    });
+    return { courseId, studentId, enrollmentId: grant.id };
+  },
   // Fixtures: classes.
+  // A class of its own with one learner and one course, so a removal in one cell leaves the next
+  // alone; a second course and learner are there to be added.
+  ownClass: async () => {
+    const classId = (await make('POST', '/classes', { name: unique('Lớp') })).id;
+    const memberId = svc.ctx.db.findUserByEmail(EMAILS.neverSignedIn)!.id;
+    const newcomerId = svc.ctx.db.findUserByEmail(EMAILS.learner)!.id;
+    const courseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    const spareCourseId = (await make('POST', '/courses', { name: unique('Khoá') })).id;
+    await make('POST', `/classes/${classId}/members`, { userId: memberId });
+    await make('POST', `/classes/${classId}/contents`, { contentType: 'course', courseId });
+    return { classId, memberId, newcomerId, courseId, spareCourseId };
+  },
   // Fixtures: organizations.
   // Fixtures: user administration and settings.
   // Fixtures: dashboard.
@@ -959,6 +1001,45 @@ const STAFF_ROUTES: StaffRoute[] = [
     body: () => ({ status: 'approved' }),
   },
   // Routes: exam schedules.
+  { method: 'GET', path: '/exam-schedules', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/exam-schedules?type=in_course', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/exam-schedules',
+    fixture: 'fixedTest',
+    write: true,
+    ok: 201,
+    body: (p) => ({ testId: p.testId }),
+  },
+  {
+    method: 'PATCH',
+    path: '/exam-schedules/{scheduleId}',
+    fixture: 'schedule',
+    write: true,
+    ok: 200,
+    body: () => ({ attemptLimit: 2 }),
+  },
+  {
+    method: 'DELETE',
+    path: '/exam-schedules/{scheduleId}',
+    fixture: 'schedule',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'GET',
+    path: '/exam-schedules/{scheduleId}/student-grants',
+    fixture: 'schedule',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'DELETE',
+    path: '/exam-schedules/{scheduleId}/student-grants/{studentId}',
+    fixture: 'scheduleGrant',
+    write: true,
+    ok: 200,
+  },
   // Routes: schedule results.
   {
     method: 'GET',
@@ -969,8 +1050,129 @@ const STAFF_ROUTES: StaffRoute[] = [
   },
   { method: 'GET', path: '/exam-attempts?limit=100', fixture: 'none', write: false, ok: 200 },
   // Routes: students and enrollments.
+  { method: 'GET', path: '/students?q=an', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/students/{studentId}', fixture: 'learnerOfOrg', write: false, ok: 200 },
+  {
+    method: 'GET',
+    path: '/students/{studentId}/sessions',
+    fixture: 'learnerOfOrg',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'DELETE',
+    path: '/students/{studentId}/sessions/{sessionId}',
+    fixture: 'learnerSession',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/enrollments/bulk',
+    fixture: 'courseTree',
+    write: true,
+    ok: 201,
+    body: (p) => ({
+      enrollments: [EMAILS.neverSignedIn, EMAILS.learner].map((email) => ({
+        resourceType: 'course',
+        studentId: svc.ctx.db.findUserByEmail(email)!.id,
+        courseId: p.courseId,
+      })),
+    }),
+  },
+  {
+    method: 'PATCH',
+    path: '/enrollments/{enrollmentId}',
+    fixture: 'ownGrant',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'active', durationValue: 1, durationUnit: 'month' }),
+  },
+  {
+    method: 'DELETE',
+    path: '/enrollments/{enrollmentId}',
+    fixture: 'ownGrant',
+    write: true,
+    ok: 200,
+  },
   // Routes: classes.
+  { method: 'GET', path: '/classes', fixture: 'none', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/classes',
+    fixture: 'none',
+    write: true,
+    ok: 201,
+    body: () => ({ name: unique('Lớp') }),
+  },
+  { method: 'GET', path: '/classes/{classId}', fixture: 'ownClass', write: false, ok: 200 },
+  {
+    method: 'PATCH',
+    path: '/classes/{classId}',
+    fixture: 'ownClass',
+    write: true,
+    ok: 200,
+    body: () => ({ status: 'published' }),
+  },
+  { method: 'DELETE', path: '/classes/{classId}', fixture: 'ownClass', write: true, ok: 200 },
+  { method: 'GET', path: '/classes/{classId}/members', fixture: 'ownClass', write: false, ok: 200 },
+  {
+    method: 'POST',
+    path: '/classes/{classId}/members',
+    fixture: 'ownClass',
+    write: true,
+    ok: 201,
+    body: (p) => ({ userId: p.newcomerId }),
+  },
+  {
+    method: 'POST',
+    path: '/classes/{classId}/members/bulk',
+    fixture: 'ownClass',
+    write: true,
+    ok: 201,
+    body: (p) => ({ userIds: [p.newcomerId] }),
+  },
+  {
+    method: 'DELETE',
+    path: '/classes/{classId}/members/{memberId}',
+    fixture: 'ownClass',
+    write: true,
+    ok: 200,
+  },
+  {
+    method: 'GET',
+    path: '/classes/{classId}/contents',
+    fixture: 'ownClass',
+    write: false,
+    ok: 200,
+  },
+  {
+    method: 'POST',
+    path: '/classes/{classId}/contents',
+    fixture: 'ownClass',
+    write: true,
+    ok: 201,
+    body: (p) => ({ contentType: 'course', courseId: p.spareCourseId }),
+  },
+  {
+    method: 'DELETE',
+    path: '/classes/{classId}/contents/course/{courseId}',
+    fixture: 'ownClass',
+    write: true,
+    ok: 200,
+  },
   // Routes: organizations.
+  { method: 'GET', path: '/organization', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/organization/stats', fixture: 'none', write: false, ok: 200 },
+  { method: 'GET', path: '/organization/members', fixture: 'none', write: false, ok: 200 },
+  // Looking for people to add is for those who may edit.
+  {
+    method: 'GET',
+    path: '/organization/members/search?q=nam',
+    fixture: 'none',
+    write: true,
+    ok: 200,
+  },
   // Routes: user administration and settings.
   // Routes: dashboard.
 ];

@@ -1,12 +1,11 @@
 import type { FastifyInstance } from 'fastify';
 import type { ServiceContext } from '../context.js';
 import { MESSAGES, type ExamEngine } from '../exams/engine.js';
-import { conflict, notFound, unprocessable } from '../http/errors.js';
+import { conflict, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
 import { route } from '../http/contract.js';
 import {
   attemptResultById,
-  grantExtraAttempt,
   myAttempt,
   mySchedules,
   relatedContent,
@@ -28,12 +27,6 @@ export function registerExamRoutes(
   const { exams } = ctx.db;
   const inOrg = [guards.authenticate, guards.requireOrgContext];
   const learners = [guards.authenticate, guards.requireOrgRole('student')];
-  // Granting changes a learner's record: staff with the edit permission only.
-  const staffWrite = [
-    guards.authenticate,
-    guards.requireOrgRole('admin', 'teacher'),
-    guards.requireOrgEdit,
-  ];
 
   route(api, mySchedules, inOrg, ({ request, query }) =>
     engine
@@ -129,25 +122,5 @@ export function registerExamRoutes(
       createdAt: new Date(record.createdAt).toISOString(),
     };
   });
-
-  // Staff: extra attempts for one learner (grading by hand lives with the schedule results).
-  route(api, grantExtraAttempt, staffWrite, ({ request, params, reply }) => {
-    const caller = orgCallerOf(request);
-    const schedule = engine.visibleSchedule(caller, params.scheduleId as string);
-    const studentId = params.studentId as string;
-    // Only a learner of the caller's organization whom the schedule is assigned to. Every other
-    // id (unknown, staff, another organization's account, an unassigned learner) answers the
-    // same, so the answer tells nothing about which accounts exist.
-    const member = ctx.db.membership(studentId, caller.org.orgId);
-    const assigned =
-      member !== undefined &&
-      member.active &&
-      member.role === 'student' &&
-      schedule.assignedUserIds.includes(studentId);
-    if (!assigned) throw notFound('Student not found');
-    const grant = { id: newId(), scheduleId: schedule.id, studentId, createdAt: ctx.clock.now() };
-    exams.grants.push(grant);
-    reply.status(201);
-    return { ...grant, createdAt: new Date(grant.createdAt).toISOString() };
-  });
+  // Grading by hand and extra attempts belong to the staff exam desk's own route modules.
 }
