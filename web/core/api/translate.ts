@@ -37,6 +37,11 @@ const SERVICE_MESSAGES: Readonly<Record<string, string>> = {
   'courseId is required when scope is course': 'Chọn khoá học cho phạm vi khoá học.',
   'scheduleId is required when scope is schedule': 'Thiếu lịch thi cho phạm vi lịch thi.',
   'Missing organization context': 'Thiếu ngữ cảnh tổ chức.',
+  'Import not found': 'Không tìm thấy lần nhập này.',
+  'This import has no error report': 'Lần nhập này không có báo cáo lỗi.',
+  'A multipart form is required': 'Không gửi được file import.',
+  'The form has no file part': 'Chưa chọn file để nhập.',
+  'File is too large': 'File quá lớn.',
 };
 
 /** The Vietnamese text of a known service message (exact, case-sensitive match), else the text. */
