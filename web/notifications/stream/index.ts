@@ -16,3 +16,9 @@ export const notificationStream = new NotificationStream({
   setTimer: (run, ms) => setTimeout(run, ms),
   clearTimer: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
 });
+
+/** Starts the stream where the engine has one (test documents do not). */
+export function startNotificationStream(): void {
+  if (typeof EventSource === 'undefined') return;
+  notificationStream.start();
+}

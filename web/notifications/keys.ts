@@ -1,0 +1,20 @@
+import { call } from '../core/api/call';
+import { notificationSummary } from '../core/contract/notifications';
+
+// Every notification query sits under one prefix, so a single invalidation refreshes the badge,
+// the pop-over, the inbox, the home widgets and the preferences together.
+export const notificationKeys = {
+  all: ['notifications'] as const,
+  summary: ['notifications', 'summary'] as const,
+  bellPreview: ['notifications', 'bell-preview'] as const,
+  inbox: ['notifications', 'inbox'] as const,
+  home: ['notifications', 'home'] as const,
+  preferences: ['notifications', 'preferences'] as const,
+};
+
+/** The unread and total counts; the bell shows no badge when they fail, so no retry. */
+export const summaryQuery = {
+  queryKey: notificationKeys.summary,
+  queryFn: ({ signal }: { signal: AbortSignal }) => call(notificationSummary, { signal }),
+  retry: false,
+} as const;
