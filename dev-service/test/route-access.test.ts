@@ -1175,6 +1175,7 @@ const STAFF_ROUTES: StaffRoute[] = [
   },
   // Routes: user administration and settings.
   // Routes: dashboard.
+  { method: 'GET', path: '/dashboard/summary', fixture: 'none', write: false, ok: 200 },
 ];
 
 /**
