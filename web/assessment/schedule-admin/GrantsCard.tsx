@@ -2,7 +2,8 @@ import { useMemo, useState } from 'react';
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { Check, UserPlus } from 'lucide-react';
 import { errorMessage } from '../../core/api';
-import type { ScheduleGrant, StudentDirectoryEntry } from '../../core/contract/scheduleAdmin';
+import type { ScheduleGrant } from '../../core/contract/scheduleAdmin';
+import type { StudentRow } from '../../core/contract/students';
 import { formatDateTime, MISSING } from '../../core/dates';
 import {
   ConfirmDialog,
@@ -38,6 +39,9 @@ import {
   UserText,
 } from '../../core/ui';
 import { fetchGrants, fetchStudents, grantAttempt, revokeAttempt, scheduleKeys } from './api';
+
+/** What the grant screens read of a learner. */
+type StudentDirectoryEntry = Pick<StudentRow, 'userId' | 'fullName' | 'email'>;
 
 /** The learner directory as a lookup by id; an empty map until it arrives. */
 export function useStudentDirectory() {

@@ -60,9 +60,20 @@ const stored = (extra: Partial<StaffSchedule> = {}): StaffSchedule => ({
   ...extra,
 });
 
+const learner = (userId: string, fullName: string, email: string) => ({
+  userId,
+  fullName,
+  email,
+  occupation: null,
+  institution: null,
+  status: 'active',
+  createdAt: '2025-01-01T00:00:00.000Z',
+  joinedAt: '2025-01-01T00:00:00.000Z',
+  classes: [],
+});
 const STUDENTS = [
-  { userId: 'u-an', fullName: 'Nguyễn Văn An', email: 'hocvien.an@lumora.vn' },
-  { userId: 'u-binh', fullName: 'Trần Thị Bình', email: 'hocvien.binh@lumora.vn' },
+  learner('u-an', 'Nguyễn Văn An', 'hocvien.an@lumora.vn'),
+  learner('u-binh', 'Trần Thị Bình', 'hocvien.binh@lumora.vn'),
 ];
 
 /** A fake service holding one schedule and its grants; it records what is sent. */

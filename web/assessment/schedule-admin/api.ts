@@ -7,11 +7,11 @@ import {
   listStaffSchedules,
   revokeExtraAttempt,
   staffScheduleById,
-  studentDirectory,
   updateSchedule,
   type ScheduleBody,
   type ScheduleType,
 } from '../../core/contract/scheduleAdmin';
+import { listStudents } from '../../core/contract/students';
 import { listTests } from '../../core/contract/tests';
 import { queryKeys } from '../../core/query';
 
@@ -36,7 +36,7 @@ export const fetchSchedule = (scheduleId: string, signal?: AbortSignal) =>
 export const fetchGrants = (scheduleId: string, signal?: AbortSignal) =>
   call(listScheduleGrants, { params: { scheduleId }, signal });
 
-export const fetchStudents = (signal?: AbortSignal) => call(studentDirectory, { signal });
+export const fetchStudents = (signal?: AbortSignal) => call(listStudents, { query: {}, signal });
 
 export const fetchTestChoices = (signal?: AbortSignal) =>
   call(listTests, { query: { limit: 100 }, signal });

@@ -150,17 +150,3 @@ export const revokeExtraAttempt = endpoint({
   path: `${schedulePath}/student-grants/{studentId}`,
   response: z.null(),
 });
-
-/** The organization's learners as the staff pickers know them. */
-export const studentDirectoryEntry = z.object({
-  userId: z.string(),
-  fullName: z.string(),
-  email: z.string(),
-});
-export type StudentDirectoryEntry = z.infer<typeof studentDirectoryEntry>;
-
-export const studentDirectory = endpoint({
-  method: 'GET',
-  path: '/students',
-  response: z.array(studentDirectoryEntry),
-});
