@@ -11,6 +11,12 @@ const SERVICE_MESSAGES: Readonly<Record<string, string>> = {
   'Not your attempt': 'Đây không phải lượt thi của bạn.',
   'Schedule not found': 'Không tìm thấy ca thi.',
   'Test not found': 'Không tìm thấy đề thi.',
+  'Student not found': 'Không tìm thấy học viên.',
+  'Grant not found': 'Học viên này không còn lượt cấp thêm nào.',
+  'Assigned class, course or student not found':
+    'Không tìm thấy lớp, khoá học hoặc học viên được giao.',
+  'Schedule belongs to a lecture quiz':
+    'Lịch thi này thuộc một bài kiểm tra trong bài giảng, không xoá riêng được.',
   'Question not found': 'Không tìm thấy câu hỏi.',
   'Review not found': 'Không tìm thấy yêu cầu phúc khảo.',
   'Request already handled': 'Yêu cầu này đã được xử lý bởi người khác.',
