@@ -50,3 +50,31 @@ export function formatDateTime(value: DateInput): string {
   const date = toDate(value);
   return date ? format(date, 'dd/MM/yyyy HH:mm', { locale: vi }) : MISSING;
 }
+
+const VIETNAM_OFFSET_MS = 7 * 3600 * 1000;
+
+/** Today's calendar date in Vietnam (UTC+7), whatever the machine's own time zone. */
+export function vietnamToday(now: number = Date.now()): string {
+  return new Date(now + VIETNAM_OFFSET_MS).toISOString().slice(0, 10);
+}
+
+export type CalendarUnit = 'day' | 'week' | 'month';
+
+/**
+ * A calendar date moved on by whole days, weeks or months. Months keep the day of the month and
+ * roll over when the target month is shorter (31 January + 1 month = 3 March in a common year),
+ * the way the service computes the last day of a grant. Null for a date that is not one.
+ */
+export function addToCalendarDate(date: string, amount: number, unit: CalendarUnit): string | null {
+  const match = CALENDAR_DATE.exec(date);
+  if (!match || parseLocalDate(date) === null) return null;
+  const year = Number(match[1]);
+  const month = Number(match[2]) - 1;
+  const day = Number(match[3]);
+  // Computed in UTC so that no time zone or summer-time change can shift the day.
+  const moved =
+    unit === 'month'
+      ? new Date(Date.UTC(year, month + amount, day))
+      : new Date(Date.UTC(year, month, day + amount * (unit === 'week' ? 7 : 1)));
+  return moved.toISOString().slice(0, 10);
+}
