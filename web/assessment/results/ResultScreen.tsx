@@ -22,16 +22,10 @@ import {
 } from '../../core/ui';
 import {
   ATTEMPT_STATUS_BADGES,
-  AnswerView,
-  EXAM_QUESTION_TYPE_LABELS,
-  QuestionMediaList,
   ToneBadge,
-  correctnessBadge,
-  formatQuestionScore,
   formatScorePercent,
   formatScoreValue,
   passBadge,
-  type ReviewedQuestion,
 } from '../model';
 import { QuizAccessPanel, quizAccessByScheduleKey } from '../quiz-access';
 import { fetchScheduleQuizAccess } from '../quiz-access/api';
@@ -43,6 +37,7 @@ import {
   type ExamAttempt,
 } from '../schedules';
 import { CONTENT_TYPE_LABELS, isWeakTag, itemPlace, timeTaken } from './related';
+import { ReviewedCard } from './ReviewedCard';
 
 type RequestKind = 'answers' | 'retake';
 
@@ -214,40 +209,6 @@ function Tile({ label, value, unit }: { label: string; value: string; unit?: str
         {unit && <span className="ml-1 text-sm font-normal text-muted-foreground">{unit}</span>}
       </span>
     </div>
-  );
-}
-
-function ReviewedCard({ question, position }: { question: ReviewedQuestion; position: number }) {
-  return (
-    <Card>
-      <CardHeader>
-        <div className="flex flex-wrap items-center gap-2">
-          <CardTitle className="text-base">
-            Câu {position} · {EXAM_QUESTION_TYPE_LABELS[question.type]}
-          </CardTitle>
-          <ToneBadge badge={correctnessBadge(question.isCorrect)} />
-          {question.score !== null && (
-            <span className="text-sm text-muted-foreground">
-              {formatQuestionScore(question.score)}
-            </span>
-          )}
-        </div>
-      </CardHeader>
-      <CardContent className="flex flex-col gap-3">
-        <p dir="auto" className="user-text whitespace-pre-wrap">
-          {question.content}
-        </p>
-        <QuestionMediaList media={question.media} compact />
-        <div className="rounded-md bg-muted p-3">
-          <p className="mb-1 text-xs font-medium text-muted-foreground">Trả lời của bạn</p>
-          <AnswerView
-            type={question.type}
-            options={question.options}
-            answer={question.answerJson}
-          />
-        </div>
-      </CardContent>
-    </Card>
   );
 }
 

@@ -1,1 +1,2 @@
 export { ResultScreen } from './ResultScreen';
+export { ReviewedCard } from './ReviewedCard';

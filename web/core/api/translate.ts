@@ -22,6 +22,8 @@ const SERVICE_MESSAGES: Readonly<Record<string, string>> = {
   'Request already handled': 'Yêu cầu này đã được xử lý bởi người khác.',
   'A review request already exists for this attempt': 'Lượt thi này đã có yêu cầu phúc khảo.',
   'Only submitted attempts can be reviewed': 'Chỉ có thể phúc khảo lượt thi đã nộp.',
+  'Attempt is still in progress': 'Học viên chưa nộp bài, chưa thể chấm điểm.',
+  'Only essay questions are graded by hand': 'Chỉ câu tự luận mới được chấm tay.',
   'You are not enrolled in this course': 'Bạn chưa đăng ký khoá học này.',
   'Student already has an active enrollment for this resource': 'Bạn đã đăng ký khoá học này rồi.',
   'Course has not started yet': 'Khoá học chưa bắt đầu.',
