@@ -53,11 +53,25 @@ const SERVICE_MESSAGES: Readonly<Record<string, string>> = {
   'courseId is required when scope is course': 'Chọn khoá học cho phạm vi khoá học.',
   'scheduleId is required when scope is schedule': 'Thiếu lịch thi cho phạm vi lịch thi.',
   'Missing organization context': 'Thiếu ngữ cảnh tổ chức.',
+  'Organization not found': 'Không tìm thấy tổ chức.',
+  'Member not found': 'Không tìm thấy thành viên này trong tổ chức.',
+  'User is already a member of this organization': 'Tài khoản này đã là thành viên của tổ chức.',
+  'Only active or approved accounts can join an organization':
+    'Chỉ thêm được tài khoản đang hoạt động hoặc đã được duyệt.',
+  'The owner cannot be changed or removed here; assign another owner first':
+    'Không thể sửa hoặc gỡ chủ sở hữu tại đây; hãy gán chủ sở hữu khác trước.',
+  'You cannot change your own membership': 'Bạn không thể thay đổi tư cách của chính mình.',
+  'Slug already exists': 'Mã tổ chức này đã được dùng.',
+  'Only the organization owner may do this': 'Chỉ chủ sở hữu tổ chức mới làm được việc này.',
+  'Account request not found': 'Không tìm thấy yêu cầu này; có thể nó đã được xử lý.',
   'Import not found': 'Không tìm thấy lần nhập này.',
   'This import has no error report': 'Lần nhập này không có báo cáo lỗi.',
   'A multipart form is required': 'Không gửi được file import.',
   'The form has no file part': 'Chưa chọn file để nhập.',
   'File is too large': 'File quá lớn.',
+  'Enrollment not found': 'Không tìm thấy ghi danh này.',
+  'Enrollment is already revoked': 'Ghi danh này đã được thu hồi.',
+  'Session is no longer active': 'Phiên đăng nhập này đã kết thúc.',
 };
 
 /** The Vietnamese text of a known service message (exact, case-sensitive match), else the text. */
