@@ -1,0 +1,2 @@
+export { AddMemberDialog, type AddMemberDialogProps } from './AddMemberDialog';
+export type { MemberInput, SearchAccounts } from './api';
