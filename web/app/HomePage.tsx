@@ -1,108 +1,44 @@
-import { BookOpen, Building2, ClipboardCheck, GraduationCap, ShieldCheck } from 'lucide-react';
-import { Link } from 'react-router';
-import { PageContainer, PageHeader } from '../core/kit';
+import { lazy, Suspense } from 'react';
+import { useIsFetching, useQueryClient } from '@tanstack/react-query';
 import { LearnerHome } from '../learning';
-import { resolveSpaceKind, useSession, useSpace, type SpaceKind } from '../core/session';
-import { Card, CardDescription, CardHeader, CardTitle } from '../core/ui';
+import { resolveSpaceKind, useSession, useSpace } from '../core/session';
+import { notificationKeys } from '../notifications/keys';
+import { StaffHome } from './screens';
 
-interface Shortcut {
-  title: string;
-  description: string;
-  to: string;
-  icon: typeof BookOpen;
+// The list widget loads after the learner's first screen has what it needs.
+const LatestNotifications = lazy(() => import('../notifications/widget/LatestNotifications'));
+
+function LearnerNotifications() {
+  return (
+    <Suspense fallback={null}>
+      <LatestNotifications
+        queryKey={notificationKeys.home}
+        limit={3}
+        className="rounded-xl border bg-card p-4"
+      />
+    </Suspense>
+  );
 }
 
-const welcome: Record<SpaceKind, { lead: string; shortcuts: Shortcut[] }> = {
-  personal: {
-    lead: 'Tiếp tục hành trình học thiết kế vi mạch của bạn.',
-    shortcuts: [
-      {
-        title: 'Khoá học',
-        description: 'Các khoá học bạn đã được cấp quyền.',
-        to: '/courses',
-        icon: BookOpen,
-      },
-      {
-        title: 'Bài thi',
-        description: 'Lịch thi và kết quả của bạn.',
-        to: '/exams',
-        icon: ClipboardCheck,
-      },
-    ],
-  },
-  workspace: {
-    lead: 'Quản lý khoá học, lớp học và bài kiểm tra của tổ chức.',
-    shortcuts: [
-      {
-        title: 'Khoá học',
-        description: 'Soạn nội dung và theo dõi học viên.',
-        to: '/admin/courses',
-        icon: BookOpen,
-      },
-      {
-        title: 'Lớp & Học viên',
-        description: 'Lớp học, học viên và quyền truy cập.',
-        to: '/admin/classes',
-        icon: GraduationCap,
-      },
-      {
-        title: 'Bài kiểm tra',
-        description: 'Ngân hàng câu hỏi, đề và lịch thi.',
-        to: '/admin/tests',
-        icon: ClipboardCheck,
-      },
-    ],
-  },
-  platform: {
-    lead: 'Quản trị các tổ chức và người dùng trên nền tảng.',
-    shortcuts: [
-      {
-        title: 'Tổ chức',
-        description: 'Các tổ chức và thành viên.',
-        to: '/admin/organizations',
-        icon: Building2,
-      },
-      {
-        title: 'Người dùng',
-        description: 'Tài khoản, vai trò và trạng thái duyệt.',
-        to: '/admin/users',
-        icon: ShieldCheck,
-      },
-    ],
-  },
-};
-
-/** A welcome by space until the learner and staff homes arrive. */
+/** The index route: the learner home in the personal space, the staff home elsewhere. */
 export function HomePage() {
-  const { session, profile } = useSession();
+  const { session } = useSession();
   const space = useSpace();
+  const queryClient = useQueryClient();
+  const notificationsFetching = useIsFetching({ queryKey: notificationKeys.home }) > 0;
   const kind = session ? resolveSpaceKind(session.user, space) : 'personal';
-  const name = profile?.fullName?.trim();
-  if (kind === 'personal') return <LearnerHome />;
-  const { lead, shortcuts } = welcome[kind];
-
+  if (kind === 'personal') {
+    return (
+      <LearnerHome
+        notificationsWidget={<LearnerNotifications />}
+        onReloadWidgets={() => queryClient.refetchQueries({ queryKey: notificationKeys.home })}
+        widgetsFetching={notificationsFetching}
+      />
+    );
+  }
   return (
-    <PageContainer>
-      <PageHeader title={name ? `Xin chào, ${name}` : 'Xin chào'} description={lead} />
-      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-3">
-        {shortcuts.map(({ title, description, to, icon: Icon }) => (
-          <Link
-            key={to}
-            to={to}
-            className="group rounded-xl outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50"
-          >
-            <Card className="h-full transition-colors group-hover:border-primary/40 group-hover:bg-accent/40">
-              <CardHeader className="gap-3">
-                <span className="flex size-10 items-center justify-center rounded-lg bg-primary/10 text-primary">
-                  <Icon className="size-5" aria-hidden="true" />
-                </span>
-                <CardTitle>{title}</CardTitle>
-                <CardDescription>{description}</CardDescription>
-              </CardHeader>
-            </Card>
-          </Link>
-        ))}
-      </div>
-    </PageContainer>
+    <Suspense fallback={null}>
+      <StaffHome />
+    </Suspense>
   );
 }
