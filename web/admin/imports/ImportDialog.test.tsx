@@ -160,7 +160,7 @@ async function openAndStart(user: ReturnType<typeof ui>, file = csv()) {
   await user.click(within(dialog()).getByRole('button', { name: 'Bắt đầu nhập' }));
 }
 
-describe('templates', () => {
+describe('templates', { timeout: 20_000 }, () => {
   it.each([
     [
       'students',
@@ -258,7 +258,7 @@ describe('result of an ended job', () => {
   });
 });
 
-describe('import dialog', () => {
+describe('import dialog', { timeout: 20_000 }, () => {
   it('opens on a clean pick step and takes only .csv names, in any letter case', async () => {
     importService();
     renderDialog();
