@@ -69,6 +69,16 @@ const SERVICE_MESSAGES: Readonly<Record<string, string>> = {
   'A multipart form is required': 'Không gửi được file import.',
   'The form has no file part': 'Chưa chọn file để nhập.',
   'File is too large': 'File quá lớn.',
+  'User not found': 'Không tìm thấy người dùng.',
+  'Email already registered': 'Email này đã được đăng ký.',
+  'You cannot change your own account':
+    'Bạn không thể tự đổi loại hoặc trạng thái tài khoản của mình.',
+  'The last platform administrator cannot be removed':
+    'Không thể bỏ quyền của quản trị viên nền tảng cuối cùng.',
+  'Platform administrator accounts cannot be locked or deleted':
+    'Không thể khoá hoặc xoá tài khoản quản trị viên nền tảng.',
+  'Account is not awaiting approval': 'Tài khoản này không còn chờ duyệt.',
+  'Account is not suspended': 'Tài khoản này không bị khoá.',
   'Enrollment not found': 'Không tìm thấy ghi danh này.',
   'Enrollment is already revoked': 'Ghi danh này đã được thu hồi.',
   'Session is no longer active': 'Phiên đăng nhập này đã kết thúc.',
