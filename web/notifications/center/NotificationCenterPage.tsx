@@ -1,7 +1,7 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { BellOff, Check, ExternalLink, MailOpen, Trash2 } from 'lucide-react';
+import { BellOff, Check, ExternalLink, MailOpen, Send, Trash2 } from 'lucide-react';
 import { toast } from 'sonner';
 import { Switch as SwitchPrimitive } from 'radix-ui';
 import { call, errorMessage } from '../../core/api';
@@ -29,9 +29,14 @@ import {
   SearchBox,
   SectionHeader,
 } from '../../core/kit';
-import { isPlatformAdmin, resolveSpaceKind, useSession, useSpace } from '../../core/session';
 import {
   Button,
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogHeader,
+  DialogTitle,
+  DialogTrigger,
   Label,
   Select,
   SelectContent,
@@ -42,13 +47,13 @@ import {
   cn,
 } from '../../core/ui';
 import { safeActionPath } from '../actionPath';
+import { AutomaticNotifications, BroadcastForm, useSender, type Sender } from '../broadcast';
+import type { SenderKind } from '../broadcast/rules';
 import { inboxTime } from '../format';
 import { notificationKeys, summaryQuery } from '../keys';
 import { deleteAllCount, filterInbox, pageOf, type ReadFilter } from './inbox';
 
-type SenderKind = 'owner' | 'teacher' | 'platform' | null;
-
-const DESCRIPTIONS: Record<Exclude<SenderKind, null> | 'reader', string> = {
+const DESCRIPTIONS: Record<SenderKind | 'reader', string> = {
   owner: 'Hộp thư thông báo của bạn và các thông báo bạn gửi trong tổ chức.',
   platform: 'Hộp thư thông báo của bạn và các thông báo gửi toàn nền tảng.',
   teacher: 'Hộp thư thông báo của bạn và các thông báo bạn gửi trong các tổ chức bạn giảng dạy.',
@@ -61,32 +66,63 @@ const FILTERS: Array<{ value: ReadFilter; label: string }> = [
   { value: 'read', label: 'Đã đọc' },
 ];
 
-function useSenderKind(): SenderKind {
-  const { session } = useSession();
-  const space = useSpace();
-  if (!session) return null;
-  const kind = resolveSpaceKind(session.user, space);
-  if (kind === 'platform') return isPlatformAdmin(session.user) ? 'platform' : null;
-  if (kind === 'workspace') {
-    const role = session.user.org?.role;
-    if (role === 'admin') return 'owner';
-    if (role === 'teacher') return 'teacher';
+function broadcastDescription(sender: Sender): string {
+  switch (sender.kind) {
+    case 'owner':
+      return sender.orgName
+        ? `Gửi tới học viên hoặc giảng viên của tổ chức “${sender.orgName}”.`
+        : 'Gửi tới học viên hoặc giảng viên của tổ chức hiện tại.';
+    case 'teacher':
+      return 'Gửi tới học viên hoặc giảng viên của một tổ chức bạn đang giảng dạy.';
+    default:
+      return 'Gửi tới mọi tài khoản trên nền tảng, các quản trị viên, hoặc học viên và giảng viên của một tổ chức.';
   }
-  return null;
+}
+
+function BroadcastDialog({ sender }: { sender: Sender }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <Dialog open={open} onOpenChange={setOpen}>
+      <DialogTrigger asChild>
+        <Button size="sm">
+          <Send aria-hidden="true" />
+          Gửi thông báo
+        </Button>
+      </DialogTrigger>
+      <DialogContent className="max-h-[90svh] overflow-y-auto sm:max-w-2xl">
+        <DialogHeader>
+          <DialogTitle>Gửi thông báo</DialogTitle>
+          <DialogDescription>{broadcastDescription(sender)}</DialogDescription>
+        </DialogHeader>
+        {sender.kind === 'platform' ? (
+          <BroadcastForm scope="platform" allowOrgChoice onSent={() => setOpen(false)} />
+        ) : sender.kind === 'teacher' ? (
+          <BroadcastForm
+            scope="org"
+            teachingOrgs={sender.teachingOrgs}
+            onSent={() => setOpen(false)}
+          />
+        ) : (
+          <BroadcastForm scope="org" onSent={() => setOpen(false)} />
+        )}
+      </DialogContent>
+    </Dialog>
+  );
 }
 
 export function NotificationCenterPage() {
-  const sender = useSenderKind();
+  const sender = useSender();
   return (
     <PageContainer>
-      <PageHeader title="Thông báo" description={DESCRIPTIONS[sender ?? 'reader']} />
-      <Inbox />
+      <PageHeader title="Thông báo" description={DESCRIPTIONS[sender.kind ?? 'reader']} />
+      <Inbox extraAction={sender.kind ? <BroadcastDialog sender={sender} /> : null} />
       <PreferencesSection />
+      {(sender.kind === 'owner' || sender.kind === 'platform') && <AutomaticNotifications />}
     </PageContainer>
   );
 }
 
-function Inbox() {
+function Inbox({ extraAction }: { extraAction: ReactNode }) {
   const queryClient = useQueryClient();
   const navigate = useNavigate();
   const [filter, setFilter] = useState<ReadFilter>('all');
@@ -201,6 +237,7 @@ function Inbox() {
               Xoá tất cả
             </Button>
           )}
+          {extraAction}
         </div>
       </div>
 
