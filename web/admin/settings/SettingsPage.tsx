@@ -26,6 +26,8 @@ import {
   useTheme,
   type ThemeChoice,
 } from '../../core/ui';
+import { OrgView } from '../organizations/org-view';
+import { useOrgViewKind } from '../organizations/OrgView';
 import { fetchApproval, fetchDevicePolicy, settingsKeys, storeDevicePolicy } from './api';
 import { ApprovalTab } from './ApprovalTab';
 import { deviceLimitProblem } from './rules';
@@ -94,13 +96,7 @@ export function SettingsPage() {
       <KitTabs tabs={tabs} value={tab} onValueChange={(next) => setTab(next as Tab)} />
       {tab === 'overview' && <OverviewTab />}
       {tab === 'approval' && admin && <ApprovalTab query={approval} />}
-      {tab === 'organization' && (
-        <Panel className="p-4 text-sm">
-          <Link className="font-medium text-primary underline" to="/org">
-            Mở trang tổ chức
-          </Link>
-        </Panel>
-      )}
+      {tab === 'organization' && <OrganizationTab />}
       {tab === 'notifications' && <Planned {...PLANNED.notifications} />}
       {tab === 'security' && (
         <div className="flex flex-col gap-6">
@@ -131,6 +127,19 @@ export function SettingsPage() {
       )}
       {tab === 'storage' && <Planned {...PLANNED.storage} />}
     </PageContainer>
+  );
+}
+
+/** The organization of the current workspace, seen as /org shows it to this role. */
+function OrganizationTab() {
+  const { kind } = useOrgViewKind();
+  if (kind) return <OrgView />;
+  return (
+    <Panel className="p-4 text-sm">
+      <Link className="font-medium text-primary underline" to="/org">
+        Mở trang tổ chức
+      </Link>
+    </Panel>
   );
 }
 
