@@ -13,6 +13,7 @@ import {
   ReloadButton,
 } from '../../core/kit';
 import { Avatar, Badge, Button, toast, UserText } from '../../core/ui';
+import { ImportDialog } from '../imports';
 import { AddMemberDialog } from './AddMemberDialog';
 import {
   addMember,
@@ -202,13 +203,21 @@ export function OrganizationPage() {
           }
           onRetry={() => void members.refetch()}
           toolbar={
-            <Button
-              onClick={() => {
-                void members.refetch().finally(() => setAdding(true));
-              }}
-            >
-              Thêm thành viên
-            </Button>
+            <>
+              <ImportDialog
+                kind="students"
+                orgId={id}
+                orgName={organization.name}
+                onCompleted={() => void refresh()}
+              />
+              <Button
+                onClick={() => {
+                  void members.refetch().finally(() => setAdding(true));
+                }}
+              >
+                Thêm thành viên
+              </Button>
+            </>
           }
           actions={(member) =>
             member.isOwner ? null : (
