@@ -3,7 +3,7 @@ import { useNavigate, useParams } from 'react-router';
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { Building2, ClipboardList, GraduationCap } from 'lucide-react';
 import { errorMessage } from '../../core/api';
-import type { AccountAttempt, AdminUser } from '../../core/contract/users';
+import type { AccountAttempt, AdminMembership, AdminUser } from '../../core/contract/users';
 import type { EnrollmentRow } from '../../core/contract/enrollments';
 import { formatDate, formatDateTime } from '../../core/dates';
 import {
@@ -32,6 +32,8 @@ import {
 import { PERMISSION_LABELS, platformRoleLabel, ROLE_LABELS } from './kinds';
 import { StatusBadge } from './StatusBadge';
 import { accountActions, type AccountAction } from './accountActions';
+import { MembershipDialog } from './MembershipDialog';
+import { invalidateOrganizations, removeMember } from '../organizations/api';
 
 const BACK = { label: 'Danh sách người dùng', to: '/admin/users' };
 
@@ -133,11 +135,49 @@ function ProfileSection({ user }: { user: AdminUser }) {
 }
 
 function OrganizationsSection({ user }: { user: AdminUser }) {
+  const queryClient = useQueryClient();
+  const [adding, setAdding] = useState(false);
+  const [removing, setRemoving] = useState<AdminMembership | null>(null);
+
+  async function remove(m: AdminMembership) {
+    try {
+      await removeMember(m.organizationId, user.id);
+    } catch (error) {
+      toast.error(errorMessage(error, 'Thao tác thất bại. Vui lòng thử lại.'));
+      throw error;
+    }
+    toast.success(`Đã gỡ ${user.fullName} khỏi ${m.organizationName}.`);
+    await Promise.all([
+      queryClient.invalidateQueries({ queryKey: userKeys.all }),
+      invalidateOrganizations(queryClient),
+    ]);
+  }
+
   return (
     <Section
       title="Tổ chức"
       description="Các tổ chức người dùng này là thành viên. Gán họ vào tổ chức chính hoặc một tổ chức con."
+      actions={
+        <Button variant="outline" onClick={() => setAdding(true)}>
+          Thêm vào tổ chức
+        </Button>
+      }
     >
+      <MembershipDialog user={user} open={adding} onOpenChange={setAdding} />
+      <ConfirmDialog
+        open={removing !== null}
+        onOpenChange={(open) => !open && setRemoving(null)}
+        title="Gỡ người dùng khỏi tổ chức?"
+        description={
+          removing
+            ? `${user.fullName} sẽ không còn truy cập nội dung của ${removing.organizationName} với vai trò ${ROLE_LABELS[removing.role].toLowerCase()}. Tài khoản của họ vẫn còn nguyên.`
+            : undefined
+        }
+        confirmLabel="Gỡ khỏi tổ chức"
+        onConfirm={async () => {
+          if (removing) await remove(removing);
+        }}
+      />
       {user.memberships.length === 0 ? (
         <EmptyPanel
           icon={Building2}
@@ -151,6 +191,17 @@ function OrganizationsSection({ user }: { user: AdminUser }) {
               <li key={m.organizationId} className="flex flex-wrap items-center gap-2 p-4">
                 <UserText className="font-medium">{m.organizationName}</UserText>
                 {m.isOwner && <Badge variant="secondary">Chủ sở hữu</Badge>}
+                {!m.isOwner && (
+                  <Button
+                    size="sm"
+                    variant="ghost"
+                    className="ml-auto text-destructive"
+                    aria-label={`Gỡ khỏi ${m.organizationName}`}
+                    onClick={() => setRemoving(m)}
+                  >
+                    Gỡ
+                  </Button>
+                )}
                 <span className="basis-full text-sm text-muted-foreground">
                   {ROLE_LABELS[m.role]} · {PERMISSION_LABELS[m.permission]}
                 </span>
