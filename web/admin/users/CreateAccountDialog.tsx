@@ -31,9 +31,10 @@ import {
 import { BasicAccountFields, LearnerFields, TeacherFields } from './AccountFields';
 import { sendAccountRequest, userKeys } from './api';
 import { KIND_LABELS, KIND_ORDER } from './kinds';
+import { useMainOrganizationName } from './StudentOrganizations';
 
 const KIND_NOTE: Record<AccountKind, string> = {
-  student: 'Thêm vào tổ chức chính với vai trò học viên.',
+  student: '',
   teacher: 'Tạo hồ sơ giảng viên. Gán vào tổ chức sau khi tạo.',
   admin: 'Quản trị toàn bộ nền tảng. Tài khoản không thuộc tổ chức nào.',
   user: 'Tài khoản độc lập, chưa thuộc tổ chức nào.',
@@ -63,6 +64,11 @@ function CreateAccountBody({ onClose }: { onClose: () => void }) {
   const queryClient = useQueryClient();
   const [kind, setKind] = useState<AccountKind>('student');
   const [failure, setFailure] = useState<string | null>(null);
+  const mainName = useMainOrganizationName();
+  const note =
+    kind === 'student'
+      ? `Thêm vào ${mainName ?? 'tổ chức chính'} với vai trò học viên.`
+      : KIND_NOTE[kind];
   const form = useForm<AccountFormInput, unknown, AccountFormValues>({
     resolver: zodResolver(accountFormSchema),
     defaultValues: EMPTY_ACCOUNT_FORM,
@@ -100,7 +106,7 @@ function CreateAccountBody({ onClose }: { onClose: () => void }) {
         })}
       >
         <FormAlert message={failure} />
-        <FormField label="Loại tài khoản" hint={KIND_NOTE[kind]}>
+        <FormField label="Loại tài khoản" hint={note}>
           <Select value={kind} onValueChange={(next) => setKind(next as AccountKind)}>
             <SelectTrigger className="w-full">
               <SelectValue />

@@ -26,6 +26,7 @@ import {
 } from './accountForm';
 import { BasicAccountFields, LearnerFields, TeacherFields } from './AccountFields';
 import { sendAccountRequest, userKeys } from './api';
+import { StudentOrganizations, useMainOrganizationName } from './StudentOrganizations';
 
 type Tab = 'user' | 'teacher' | 'student' | 'organization';
 
@@ -92,6 +93,8 @@ function AccountCard({ tab }: { tab: 'user' | 'teacher' | 'student' }) {
     defaultValues: EMPTY_ACCOUNT_FORM,
   });
   const asStudent = useWatch({ control: form.control, name: 'asStudent' });
+  const orgIds = useWatch({ control: form.control, name: 'orgIds' });
+  const mainName = useMainOrganizationName();
 
   const create = useMutation({
     mutationFn: (values: AccountFormValues) =>
@@ -156,7 +159,9 @@ function AccountCard({ tab }: { tab: 'user' | 'teacher' | 'student' }) {
                 onCheckedChange={(checked) => form.setValue('asStudent', checked === true)}
               />
               <div className="grid gap-1">
-                <Label htmlFor="as-student">Thêm vào tổ chức chính với vai trò học viên</Label>
+                <Label htmlFor="as-student">
+                  Thêm vào {mainName ?? 'tổ chức chính'} với vai trò học viên
+                </Label>
                 <p className="text-sm text-muted-foreground">
                   Bỏ chọn nếu bạn chỉ muốn tạo tài khoản độc lập, chưa thuộc tổ chức nào.
                 </p>
@@ -168,6 +173,9 @@ function AccountCard({ tab }: { tab: 'user' | 'teacher' | 'student' }) {
               <legend className="mb-2 text-sm font-semibold">Hồ sơ học viên</legend>
               <LearnerFields form={form} optionalSuffix />
             </fieldset>
+          )}
+          {tab === 'student' && (
+            <StudentOrganizations value={orgIds} onChange={(ids) => form.setValue('orgIds', ids)} />
           )}
           <FormFooter submitLabel={CARD[tab].title} pending={create.isPending} />
         </form>
