@@ -126,6 +126,23 @@ describe('account list', () => {
 
 describe('creation page', () => {
   it('shows the ordinary account tab for an unknown kind, with a masked password', async () => {
+    server.use(
+      http.get(`${API}/admin/organizations`, () =>
+        HttpResponse.json({
+          data: [
+            {
+              id: 'm',
+              name: 'Lumora',
+              slug: 'lumora',
+              code: 'LUM',
+              ownerId: null,
+              ownerName: null,
+              isMain: true,
+            },
+          ],
+        }),
+      ),
+    );
     renderAt('/admin/new?kind=unknown', <CreateAccountPage />);
     expect(screen.getByRole('tab', { name: 'Người dùng' })).toHaveAttribute(
       'aria-selected',
@@ -134,6 +151,7 @@ describe('creation page', () => {
     const password = screen.getByLabelText('Mật khẩu tạm thời');
     expect(password).toHaveAttribute('type', 'password');
     expect(password).toHaveAttribute('autocomplete', 'new-password');
+    await screen.findByText('Thêm vào Lumora với vai trò học viên');
   });
 });
 
