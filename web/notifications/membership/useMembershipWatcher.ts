@@ -9,7 +9,6 @@ import { useStoredSession } from '../../core/session/hooks';
 import { sessionStore } from '../../core/session/SessionStore';
 import { buildSpaceList } from '../../core/session/spaces';
 import { notificationStream } from '../stream';
-import { handleMembershipChange } from './membershipChange';
 
 /** Listens for `membership:changed` while someone is signed in. */
 export function useMembershipWatcher(): void {
@@ -21,28 +20,31 @@ export function useMembershipWatcher(): void {
   useEffect(() => {
     if (!signedIn) return;
     return notificationStream.subscribe(STREAM_EVENTS.membershipChanged, (payload) => {
-      void handleMembershipChange(payload, {
-        getSession: () => sessionStore.get(),
-        getSpace: () => sessionStore.getSpace(),
-        setSpace: (space) => sessionStore.setSpace(space),
-        refresh: refreshAccessToken,
-        clearCache: () => queryClient.clear(),
-        goHome: () => void navigate('/', { replace: true }),
-        notify: {
-          warning: (text) => toast.warning(text),
-          info: (text) => toast.info(text),
-          success: (text, { description, duration, switchTo }) =>
-            toast.success(text, {
-              description,
-              duration,
-              action: switchTo ? { label: 'Chuyển ngay', onClick: switchTo } : undefined,
-            }),
-        },
-        switchToWorkspace: (orgId, user) => {
-          const entry = buildSpaceList(user).find((e) => e.key === `ws:${orgId}`);
-          if (entry) void switchSpace(entry);
-        },
-      });
+      // Membership changes are rare: their handling loads when the first one arrives.
+      void import('./membershipChange').then(({ handleMembershipChange }) =>
+        handleMembershipChange(payload, {
+          getSession: () => sessionStore.get(),
+          getSpace: () => sessionStore.getSpace(),
+          setSpace: (space) => sessionStore.setSpace(space),
+          refresh: refreshAccessToken,
+          clearCache: () => queryClient.clear(),
+          goHome: () => void navigate('/', { replace: true }),
+          notify: {
+            warning: (text) => toast.warning(text),
+            info: (text) => toast.info(text),
+            success: (text, { description, duration, switchTo }) =>
+              toast.success(text, {
+                description,
+                duration,
+                action: switchTo ? { label: 'Chuyển ngay', onClick: switchTo } : undefined,
+              }),
+          },
+          switchToWorkspace: (orgId, user) => {
+            const entry = buildSpaceList(user).find((e) => e.key === `ws:${orgId}`);
+            if (entry) void switchSpace(entry);
+          },
+        }),
+      );
     });
   }, [signedIn, queryClient, navigate, switchSpace]);
 }
