@@ -130,21 +130,21 @@ function MembershipBody({ user, onClose }: { user: AdminUser; onClose: () => voi
             value={text}
             onChange={(e) => setText(e.target.value)}
           />
-          <div
-            role="listbox"
-            aria-labelledby="org-choice-label"
-            className="max-h-56 overflow-y-auto rounded-md border"
-          >
-            {orgs.isPending ? (
-              <p className="p-3 text-sm text-muted-foreground">Đang tải…</p>
-            ) : shown.length === 0 ? (
-              <p className="p-3 text-sm text-muted-foreground">
-                {open.length === 0
-                  ? 'Người dùng này đã thuộc mọi tổ chức.'
-                  : 'Không tìm thấy tổ chức phù hợp.'}
-              </p>
-            ) : (
-              shown.map((o) => (
+          {orgs.isPending ? (
+            <p className="text-sm text-muted-foreground">Đang tải…</p>
+          ) : shown.length === 0 ? (
+            <p className="text-sm text-muted-foreground">
+              {open.length === 0
+                ? 'Người dùng này đã thuộc mọi tổ chức.'
+                : 'Không tìm thấy tổ chức phù hợp.'}
+            </p>
+          ) : (
+            <div
+              role="listbox"
+              aria-labelledby="org-choice-label"
+              className="max-h-56 overflow-y-auto rounded-md border"
+            >
+              {shown.map((o) => (
                 <button
                   key={o.id}
                   type="button"
@@ -163,9 +163,9 @@ function MembershipBody({ user, onClose }: { user: AdminUser; onClose: () => voi
                   <UserText>{`${o.name} · ${o.code}`}</UserText>
                   {o.isMain && <Badge variant="secondary">Chính</Badge>}
                 </button>
-              ))
-            )}
-          </div>
+              ))}
+            </div>
+          )}
           {picked && (
             <p className="text-sm">
               Đã chọn:{' '}
