@@ -165,7 +165,7 @@ function OverviewTab() {
         <Panel className="p-4">
           <FormField label="Chủ đề" hint="Áp dụng cho thiết bị này, ghi nhớ giữa các lần mở app.">
             <Select value={theme} onValueChange={(next) => setTheme(next as ThemeChoice)}>
-              <SelectTrigger className="w-56">
+              <SelectTrigger aria-label="Chủ đề" className="w-56">
                 <SelectValue />
               </SelectTrigger>
               <SelectContent>

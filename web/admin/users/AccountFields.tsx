@@ -141,7 +141,7 @@ export function LearnerFields({
                 setValue('institution', '');
               }}
             >
-              <SelectTrigger className="w-full">
+              <SelectTrigger aria-label="Nghề nghiệp" className="w-full">
                 <SelectValue placeholder="Chọn…" />
               </SelectTrigger>
               <SelectContent>

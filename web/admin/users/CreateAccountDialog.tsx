@@ -108,7 +108,7 @@ function CreateAccountBody({ onClose }: { onClose: () => void }) {
         <FormAlert message={failure} />
         <FormField label="Loại tài khoản" hint={note}>
           <Select value={kind} onValueChange={(next) => setKind(next as AccountKind)}>
-            <SelectTrigger className="w-full">
+            <SelectTrigger aria-label="Loại tài khoản" className="w-full">
               <SelectValue />
             </SelectTrigger>
             <SelectContent>

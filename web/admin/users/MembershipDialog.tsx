@@ -99,7 +99,7 @@ function MembershipBody({ user, onClose }: { user: AdminUser; onClose: () => voi
         <div className="grid gap-4 sm:grid-cols-2">
           <FormField label="Vai trò">
             <Select value={role} onValueChange={(v) => setRole(v as MemberRole)}>
-              <SelectTrigger className="w-full">
+              <SelectTrigger aria-label="Vai trò" className="w-full">
                 <SelectValue />
               </SelectTrigger>
               <SelectContent>
@@ -110,7 +110,7 @@ function MembershipBody({ user, onClose }: { user: AdminUser; onClose: () => voi
           </FormField>
           <FormField label="Quyền hạn">
             <Select value={permission} onValueChange={(v) => setPermission(v as MemberPermission)}>
-              <SelectTrigger className="w-full">
+              <SelectTrigger aria-label="Quyền hạn" className="w-full">
                 <SelectValue />
               </SelectTrigger>
               <SelectContent>
