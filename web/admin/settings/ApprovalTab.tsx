@@ -186,11 +186,8 @@ function ApprovalForm({ record }: { record: ApprovalSettings | null }) {
             onChange={(schoolRuleEnabled) => set({ schoolRuleEnabled })}
           >
             <div className="grid gap-2">
-              <span className="text-sm font-medium" id="schools-label">
-                Trường được chấp nhận
-              </span>
-              <div className="flex gap-2">
-                <div className="flex-1">
+              <div className="flex items-end gap-2">
+                <FormField label="Trường được chấp nhận" className="flex-1">
                   <InstitutionPicker
                     type="school"
                     value={school}
@@ -199,7 +196,7 @@ function ApprovalForm({ record }: { record: ApprovalSettings | null }) {
                     placeholder="Tìm hoặc nhập tên trường…"
                     emptyLabel="Nhập tên trường để thêm"
                   />
-                </div>
+                </FormField>
                 <Button
                   type="button"
                   variant="outline"
@@ -220,7 +217,7 @@ function ApprovalForm({ record }: { record: ApprovalSettings | null }) {
                   Chưa có trường nào. Khi danh sách trống, quy tắc này được bỏ qua.
                 </p>
               ) : (
-                <ul className="flex flex-wrap gap-2" aria-labelledby="schools-label">
+                <ul className="flex flex-wrap gap-2" aria-label="Trường được chấp nhận">
                   {draft.allowedSchools.map((name) => (
                     <li key={name}>
                       <Badge variant="secondary" className="gap-1 pr-1">
