@@ -20,6 +20,7 @@ import {
   SelectTrigger,
   SelectValue,
   Tabs,
+  TabsContent,
   TabsList,
   TabsTrigger,
   toast,
@@ -133,13 +134,12 @@ function CreateClassForm({
           change({ mode: mode as PeriodMode });
           setErrors({});
         }}
+        className="gap-4"
       >
         <TabsList>
           <TabsTrigger value="duration">Theo thời lượng</TabsTrigger>
           <TabsTrigger value="end">Theo ngày kết thúc</TabsTrigger>
         </TabsList>
-      </Tabs>
-      <div className="grid gap-4 sm:grid-cols-2">
         <FormField label="Ngày bắt đầu" error={errors.startDate}>
           <Input
             type="date"
@@ -148,7 +148,37 @@ function CreateClassForm({
             onChange={(event) => change({ startDate: event.target.value })}
           />
         </FormField>
-        {values.mode === 'end' ? (
+        <TabsContent value="duration" className="grid grid-cols-2 gap-4">
+          <FormField label="Thời lượng" error={errors.duration}>
+            <Input
+              type="number"
+              inputMode="numeric"
+              min={1}
+              value={values.duration}
+              disabled={submitting}
+              onChange={(event) => change({ duration: event.target.value })}
+            />
+          </FormField>
+          <FormField label="Đơn vị">
+            <Select
+              value={values.unit}
+              disabled={submitting}
+              onValueChange={(unit) => change({ unit: unit as DurationUnit })}
+            >
+              <SelectTrigger aria-label="Đơn vị" className="w-full">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                {(Object.keys(DURATION_UNIT_LABELS) as DurationUnit[]).map((unit) => (
+                  <SelectItem key={unit} value={unit}>
+                    {DURATION_UNIT_LABELS[unit]}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          </FormField>
+        </TabsContent>
+        <TabsContent value="end">
           <FormField label="Ngày kết thúc" error={errors.endDate}>
             <Input
               type="date"
@@ -157,39 +187,8 @@ function CreateClassForm({
               onChange={(event) => change({ endDate: event.target.value })}
             />
           </FormField>
-        ) : (
-          <div className="grid grid-cols-2 gap-2">
-            <FormField label="Thời lượng" error={errors.duration}>
-              <Input
-                type="number"
-                inputMode="numeric"
-                min={1}
-                value={values.duration}
-                disabled={submitting}
-                onChange={(event) => change({ duration: event.target.value })}
-              />
-            </FormField>
-            <FormField label="Đơn vị">
-              <Select
-                value={values.unit}
-                disabled={submitting}
-                onValueChange={(unit) => change({ unit: unit as DurationUnit })}
-              >
-                <SelectTrigger>
-                  <SelectValue />
-                </SelectTrigger>
-                <SelectContent>
-                  {(Object.keys(DURATION_UNIT_LABELS) as DurationUnit[]).map((unit) => (
-                    <SelectItem key={unit} value={unit}>
-                      {DURATION_UNIT_LABELS[unit]}
-                    </SelectItem>
-                  ))}
-                </SelectContent>
-              </Select>
-            </FormField>
-          </div>
-        )}
-      </div>
+        </TabsContent>
+      </Tabs>
       <DialogFooter>
         <Button type="button" variant="outline" disabled={submitting} onClick={onDone}>
           Huỷ
