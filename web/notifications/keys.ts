@@ -1,5 +1,4 @@
 import { call } from '../core/api/call';
-import { notificationSummary } from '../core/contract/notifications';
 
 // Every notification query sits under one prefix, so a single invalidation refreshes the badge,
 // the pop-over, the inbox, the home widgets and the preferences together.
@@ -15,6 +14,10 @@ export const notificationKeys = {
 /** The unread and total counts; the bell shows no badge when they fail, so no retry. */
 export const summaryQuery = {
   queryKey: notificationKeys.summary,
-  queryFn: ({ signal }: { signal: AbortSignal }) => call(notificationSummary, { signal }),
+  // The declaration loads with the first call, so the bell stays light on the first screen.
+  queryFn: async ({ signal }: { signal: AbortSignal }) => {
+    const { notificationSummary } = await import('../core/contract/notifications');
+    return call(notificationSummary, { signal });
+  },
   retry: false,
 } as const;

@@ -23,6 +23,7 @@ const live = vi.hoisted(() => {
   };
 });
 vi.mock('../stream', () => ({
+  EVENTS: { notificationNew: 'notification.new', membershipChanged: 'membership:changed' },
   notificationStream: {
     subscribe(name: string, handler: (payload: unknown) => void) {
       live.handlers.set(name, [...(live.handlers.get(name) ?? []), handler]);

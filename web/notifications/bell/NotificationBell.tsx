@@ -3,12 +3,11 @@ import { useLocation, useNavigate } from 'react-router';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Bell } from 'lucide-react';
 import { toast } from 'sonner';
-import { STREAM_EVENTS } from '../../core/contract/notifications';
 import { useStoredSession } from '../../core/session/hooks';
 import { Button } from '../../core/ui/Button';
 import { safeActionPath } from '../actionPath';
 import { notificationKeys, summaryQuery } from '../keys';
-import { notificationStream } from '../stream';
+import { EVENTS, notificationStream } from '../stream';
 
 // The pop-over and its list load on the first open: the bell sits on every screen, the
 // learner's first one included.
@@ -44,7 +43,7 @@ function useLiveNotifications(enabled: boolean) {
     if (!enabled) return;
     const refresh = () => void queryClient.invalidateQueries({ queryKey: notificationKeys.all });
     const offReconnect = notificationStream.onReconnect(refresh);
-    const offNew = notificationStream.subscribe(STREAM_EVENTS.notificationNew, (payload) => {
+    const offNew = notificationStream.subscribe(EVENTS.notificationNew, (payload) => {
       refresh();
       if (pathRef.current === '/notifications') return;
       const { title, body, actionUrl } = readNew(payload);

@@ -3,12 +3,11 @@ import { useNavigate } from 'react-router';
 import { useQueryClient } from '@tanstack/react-query';
 import { toast } from 'sonner';
 import { refreshAccessToken } from '../../core/api/tokenRefresh';
-import { STREAM_EVENTS } from '../../core/contract/notifications';
 import { useSession } from '../../core/session/context';
 import { useStoredSession } from '../../core/session/hooks';
 import { sessionStore } from '../../core/session/SessionStore';
 import { buildSpaceList } from '../../core/session/spaces';
-import { notificationStream } from '../stream';
+import { EVENTS, notificationStream } from '../stream';
 
 /** Listens for `membership:changed` while someone is signed in. */
 export function useMembershipWatcher(): void {
@@ -19,7 +18,7 @@ export function useMembershipWatcher(): void {
 
   useEffect(() => {
     if (!signedIn) return;
-    return notificationStream.subscribe(STREAM_EVENTS.membershipChanged, (payload) => {
+    return notificationStream.subscribe(EVENTS.membershipChanged, (payload) => {
       // Membership changes are rare: their handling loads when the first one arrives.
       void import('./membershipChange').then(({ handleMembershipChange }) =>
         handleMembershipChange(payload, {

@@ -268,3 +268,11 @@ describe('stream address', () => {
     );
   });
 });
+
+describe('event names', () => {
+  it('match the declared ones', async () => {
+    const { EVENTS } = await import('./index');
+    const { STREAM_EVENTS } = await import('../../core/contract/notifications');
+    expect(EVENTS).toEqual(STREAM_EVENTS);
+  });
+});

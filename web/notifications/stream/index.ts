@@ -5,6 +5,15 @@ import { NotificationStream } from './NotificationStream';
 
 export { NotificationStream, backoffSchedule, streamUrl, streamOrgId } from './NotificationStream';
 
+/**
+ * The stream's event names. The contract declares them too; they are repeated here because the
+ * bell and the stream are on every first screen and the contract's schemas need not be.
+ */
+export const EVENTS = {
+  notificationNew: 'notification.new',
+  membershipChanged: 'membership:changed',
+} as const;
+
 /** The stream of this run; the layouts start it and it then follows the session by itself. */
 export const notificationStream = new NotificationStream({
   getSession: () => sessionStore.get(),
