@@ -22,6 +22,7 @@ import {
   SelectItem,
   SelectTrigger,
   SelectValue,
+  TabsContent,
   toast,
   useTheme,
   type ThemeChoice,
@@ -93,39 +94,42 @@ export function SettingsPage() {
   return (
     <PageContainer width="narrow">
       <PageHeader title="Cài đặt" description="Cấu hình chung của hệ thống cho tổ chức này." />
-      <KitTabs tabs={tabs} value={tab} onValueChange={(next) => setTab(next as Tab)} />
-      {tab === 'overview' && <OverviewTab />}
-      {tab === 'approval' && admin && <ApprovalTab query={approval} />}
-      {tab === 'organization' && <OrganizationTab />}
-      {tab === 'notifications' && <Planned {...PLANNED.notifications} />}
-      {tab === 'security' && (
-        <div className="flex flex-col gap-6">
-          {admin && (
-            <section className="flex flex-col gap-3" aria-labelledby="sessions-heading">
-              <div>
-                <h2 id="sessions-heading" className="text-lg font-semibold">
-                  Phiên đăng nhập
-                </h2>
-                <p className="text-sm text-muted-foreground">
-                  Áp dụng cho toàn hệ thống, không riêng tổ chức này.
-                </p>
-              </div>
-              {devices.isPending ? (
-                <LoadingPanel rows={1} />
-              ) : devices.isError ? (
-                <ErrorPanel
-                  message={errorMessage(devices.error, 'Không tải được cấu hình thiết bị.')}
-                  onRetry={() => void devices.refetch()}
-                />
-              ) : (
-                <DeviceForm key={devices.data.maxConcurrentDevices} policy={devices.data} />
+      <KitTabs tabs={tabs} value={tab} onValueChange={(next) => setTab(next as Tab)}>
+        <TabsContent value={tab}>
+          {tab === 'overview' && <OverviewTab />}
+          {tab === 'approval' && admin && <ApprovalTab query={approval} />}
+          {tab === 'organization' && <OrganizationTab />}
+          {tab === 'notifications' && <Planned {...PLANNED.notifications} />}
+          {tab === 'security' && (
+            <div className="flex flex-col gap-6">
+              {admin && (
+                <section className="flex flex-col gap-3" aria-labelledby="sessions-heading">
+                  <div>
+                    <h2 id="sessions-heading" className="text-lg font-semibold">
+                      Phiên đăng nhập
+                    </h2>
+                    <p className="text-sm text-muted-foreground">
+                      Áp dụng cho toàn hệ thống, không riêng tổ chức này.
+                    </p>
+                  </div>
+                  {devices.isPending ? (
+                    <LoadingPanel rows={1} />
+                  ) : devices.isError ? (
+                    <ErrorPanel
+                      message={errorMessage(devices.error, 'Không tải được cấu hình thiết bị.')}
+                      onRetry={() => void devices.refetch()}
+                    />
+                  ) : (
+                    <DeviceForm key={devices.data.maxConcurrentDevices} policy={devices.data} />
+                  )}
+                </section>
               )}
-            </section>
+              <Planned {...PLANNED.security} />
+            </div>
           )}
-          <Planned {...PLANNED.security} />
-        </div>
-      )}
-      {tab === 'storage' && <Planned {...PLANNED.storage} />}
+          {tab === 'storage' && <Planned {...PLANNED.storage} />}
+        </TabsContent>
+      </KitTabs>
     </PageContainer>
   );
 }

@@ -14,6 +14,7 @@ import {
   CardTitle,
   Checkbox,
   Label,
+  TabsContent,
   toast,
 } from '../../core/ui';
 import { FormAlert } from '../../auth/shared/FormAlert';
@@ -69,17 +70,20 @@ export function CreateAccountPage() {
         onValueChange={(next) =>
           setParams(next === 'user' ? {} : { kind: next }, { replace: true })
         }
-      />
-      {tab === 'organization' ? (
-        <Panel className="p-4 text-sm">
-          <Link className="font-medium text-primary underline" to="/admin/organizations">
-            Mở trang tổ chức
-          </Link>
-        </Panel>
-      ) : (
-        // A fresh form per tab: nothing typed on one tab, least of all a password, follows to another.
-        <AccountCard key={tab} tab={tab} />
-      )}
+      >
+        <TabsContent value={tab}>
+          {tab === 'organization' ? (
+            <Panel className="p-4 text-sm">
+              <Link className="font-medium text-primary underline" to="/admin/organizations">
+                Mở trang tổ chức
+              </Link>
+            </Panel>
+          ) : (
+            // A fresh form per tab: nothing typed on one tab, least of all a password, follows to another.
+            <AccountCard key={tab} tab={tab} />
+          )}
+        </TabsContent>
+      </KitTabs>
     </PageContainer>
   );
 }
