@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { DayPicker } from 'react-day-picker';
 import { vi } from 'react-day-picker/locale';
 import 'react-day-picker/style.css';
@@ -8,6 +8,7 @@ import { FormField } from '../../core/kit';
 import {
   Button,
   Input,
+  Label,
   Popover,
   PopoverContent,
   PopoverTrigger,
@@ -17,6 +18,7 @@ import {
   SelectTrigger,
   SelectValue,
   Tabs,
+  TabsContent,
   TabsList,
   TabsTrigger,
 } from '../../core/ui';
@@ -90,6 +92,7 @@ export interface AccessPeriodInputProps {
 
 /** When access starts and how long it lasts: a duration from the start, or an end date. */
 export function AccessPeriodInput({ value, onChange, today, disabled }: AccessPeriodInputProps) {
+  const unitId = useId();
   const set = (patch: Partial<Period>) => onChange({ ...value, ...patch });
   return (
     <fieldset className="grid gap-3" disabled={disabled}>
@@ -105,48 +108,49 @@ export function AccessPeriodInput({ value, onChange, today, disabled }: AccessPe
           <TabsTrigger value="duration">Theo thời lượng</TabsTrigger>
           <TabsTrigger value="end">Theo ngày kết thúc</TabsTrigger>
         </TabsList>
-      </Tabs>
-      <div className="flex flex-wrap gap-3">
-        <FormField label="Ngày bắt đầu">
-          <DateField value={value.start} onChange={(start) => set({ start })} clearable />
-        </FormField>
-        {value.mode === 'duration' ? (
-          <>
-            <FormField label="Thời lượng">
-              <Input
-                type="number"
-                min={1}
-                max={3650}
-                inputMode="numeric"
-                className="w-28"
-                value={value.duration}
-                onChange={(event) => set({ duration: event.target.value })}
-              />
-            </FormField>
-            <FormField label="Đơn vị">
-              <Select
-                value={value.unit}
-                onValueChange={(unit) => set({ unit: unit as CalendarUnit })}
-              >
-                <SelectTrigger className="w-28">
-                  <SelectValue />
-                </SelectTrigger>
-                <SelectContent>
-                  {(Object.keys(UNIT_LABELS) as CalendarUnit[]).map((unit) => (
-                    <SelectItem key={unit} value={unit}>
-                      {UNIT_LABELS[unit]}
-                    </SelectItem>
-                  ))}
-                </SelectContent>
-              </Select>
-            </FormField>
-          </>
-        ) : (
-          <FormField label="Ngày kết thúc">
-            <DateField value={value.end} onChange={(end) => set({ end })} clearable />
+        <TabsContent value={value.mode} className="flex flex-wrap gap-3 pt-2">
+          <FormField label="Ngày bắt đầu">
+            <DateField value={value.start} onChange={(start) => set({ start })} clearable />
           </FormField>
-        )}
-      </div>
+          {value.mode === 'duration' ? (
+            <>
+              <FormField label="Thời lượng">
+                <Input
+                  type="number"
+                  min={1}
+                  max={3650}
+                  inputMode="numeric"
+                  className="w-28"
+                  value={value.duration}
+                  onChange={(event) => set({ duration: event.target.value })}
+                />
+              </FormField>
+              <div className="grid gap-2">
+                <Label htmlFor={unitId}>Đơn vị</Label>
+                <Select
+                  value={value.unit}
+                  onValueChange={(unit) => set({ unit: unit as CalendarUnit })}
+                >
+                  <SelectTrigger id={unitId} className="w-28">
+                    <SelectValue />
+                  </SelectTrigger>
+                  <SelectContent>
+                    {(Object.keys(UNIT_LABELS) as CalendarUnit[]).map((unit) => (
+                      <SelectItem key={unit} value={unit}>
+                        {UNIT_LABELS[unit]}
+                      </SelectItem>
+                    ))}
+                  </SelectContent>
+                </Select>
+              </div>
+            </>
+          ) : (
+            <FormField label="Ngày kết thúc">
+              <DateField value={value.end} onChange={(end) => set({ end })} clearable />
+            </FormField>
+          )}
+        </TabsContent>
+      </Tabs>
     </fieldset>
   );
 }

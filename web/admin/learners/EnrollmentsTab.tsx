@@ -142,7 +142,7 @@ export function EnrollmentsTab() {
             header: <span className="sr-only">Thao tác</span>,
             className: 'w-12 text-right',
             cell: (row: EnrollmentRow) => (
-              <DropdownMenu>
+              <DropdownMenu modal={false}>
                 <DropdownMenuTrigger asChild>
                   <Button size="icon" variant="ghost" aria-label="Thao tác khác">
                     <MoreHorizontal aria-hidden="true" />
