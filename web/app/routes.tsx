@@ -135,10 +135,6 @@ export const appRoutes: RouteObject[] = [
             element: <RequireOrgContext />,
             children: [
               { path: 'org', element: <OrgPage /> },
-              ...['admin/settings', 'admin/settings/approval'].map((path) => ({
-                path,
-                element: <SettingsPage />,
-              })),
               {
                 element: <RequireRole roles={STAFF} />,
                 children: [
@@ -202,6 +198,10 @@ export const appRoutes: RouteObject[] = [
             children: [
               { path: 'admin/analytics', element: <AnalyticsPage /> },
               { path: 'admin/media', element: <MediaLibraryPage /> },
+              ...['admin/settings', 'admin/settings/approval'].map((path) => ({
+                path,
+                element: <SettingsPage />,
+              })),
               { path: 'admin/notifications', element: <BroadcastPage /> },
               { path: 'admin/notification-events', element: <AutomaticNotificationsPage /> },
             ],
