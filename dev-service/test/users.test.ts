@@ -1,6 +1,6 @@
 // Account administration as platform administrators use it, and who else is turned away.
 import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
-import { DEMO_PASSWORD } from '../src/store/seed.js';
+import { DEMO_PASSWORD, ORG_IDS } from '../src/store/seed.js';
 import { DEVICE, EMAILS, startService, type Service } from './harness.js';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -40,8 +40,9 @@ describe('who may call the account administration', () => {
   const expected: Record<string, (method: string, path: string) => number[]> = {
     platformAdmin: (method, path) =>
       path.includes(SOME_ID) ? [404] : method === 'POST' ? [201, 409] : [200],
-    owner: () => [403],
-    teacher: () => [403],
+    // Staff may search their own organization's members, nothing else here.
+    owner: (method, path) => (method === 'GET' && path === '/admin/users' ? [200] : [403]),
+    teacher: (method, path) => (method === 'GET' && path === '/admin/users' ? [200] : [403]),
     learner: () => [403],
     nobody: () => [401],
   };
@@ -59,6 +60,26 @@ describe('who may call the account administration', () => {
       want[who] = allowed(method, path).includes(reply.status);
     }
     expect(Object.values(want).every(Boolean), JSON.stringify(got)).toBe(true);
+  });
+});
+
+describe('the account search of organization staff', () => {
+  let svc: Service;
+  afterAll(() => svc.close());
+
+  it('finds only members of the organization the caller works in', async () => {
+    svc = await startService();
+    const owner = (await svc.signIn(EMAILS.owner)).accessToken;
+    const search = async (text: string): Promise<Json[]> =>
+      (await svc.api('GET', `/admin/users?search=${encodeURIComponent(text)}`, { token: owner }))
+        .body.data;
+    // A learner of Bách khoa is found; the platform administrator, who is no member, is not.
+    expect((await search('hocvien.an')).map((u) => u.email)).toEqual([EMAILS.learner]);
+    expect(await search('admin@lumora.vn')).toEqual([]);
+    const members = new Set(svc.ctx.db.membersOf(ORG_IDS.bachKhoa).map((m) => m.userId));
+    const everyone = await search('');
+    expect(everyone.length).toBe(members.size);
+    expect(everyone.every((u) => members.has(u.id))).toBe(true);
   });
 });
 

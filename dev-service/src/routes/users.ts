@@ -2,12 +2,12 @@
 // and read what an account holds (organizations, grants, exam attempts, sign-in sessions).
 import type { FastifyInstance } from 'fastify';
 import { adminUserView, compareAccounts } from '../admin/accounts.js';
-import { HOME_ORG_SLUG } from '../auth/identity.js';
+import { HOME_ORG_SLUG, isPlatformAdmin } from '../auth/identity.js';
 import { sessionView } from '../auth/session-view.js';
 import { iso } from '../clock.js';
 import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
-import { conflict, notFound } from '../http/errors.js';
+import { conflict, forbidden, notFound } from '../http/errors.js';
 import { callerOf, type Guards } from '../http/guards.js';
 import { grantSource } from '../learning/access.js';
 import { vietnamDate } from '../learning/dates.js';
@@ -130,9 +130,20 @@ export function registerUserAdminRoutes(
     });
   }
 
-  route(api, listAdminUsers, admin, ({ query }) => {
+  // Organization staff search here too (a broadcast's chosen recipients), but only among the
+  // members of the organization they are working in.
+  route(api, listAdminUsers, [guards.authenticate], ({ request, query }) => {
+    const caller = callerOf(request);
+    let candidates = [...db.users.values()];
+    if (!isPlatformAdmin(caller.user)) {
+      const org = caller.org;
+      if (!org || (org.role !== 'admin' && org.role !== 'teacher'))
+        throw forbidden('Platform administrator only');
+      const members = new Set(db.membersOf(org.orgId).map((m) => m.userId));
+      candidates = candidates.filter((u) => members.has(u.id));
+    }
     const needle = query.search ? foldForSearch(query.search) : '';
-    return [...db.users.values()]
+    return candidates
       .filter((u) => query.status === undefined || u.status === query.status)
       .filter(
         (u) =>
