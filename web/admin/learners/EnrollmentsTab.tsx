@@ -47,6 +47,12 @@ import {
 import { StatusBadge } from './StatusBadge';
 
 const ALREADY_REVOKED = 'Ghi danh này đã được thu hồi.';
+
+/**
+ * A dialog opened from a menu item waits until the menu has closed: otherwise the closing menu
+ * leaves the new dialog hidden from assistive technology.
+ */
+const later = (open: () => void) => void window.setTimeout(open, 0);
 const ALL = 'all';
 
 /** The organization's grants, filtered on the service, with renewal and revocation. */
@@ -98,7 +104,7 @@ export function EnrollmentsTab() {
         <TooltipContent>{ALREADY_REVOKED}</TooltipContent>
       </Tooltip>
     ) : (
-      <DropdownMenuItem className="text-destructive" onSelect={() => setRevoking(row)}>
+      <DropdownMenuItem className="text-destructive" onSelect={() => later(() => setRevoking(row))}>
         Thu hồi
       </DropdownMenuItem>
     );
@@ -149,7 +155,9 @@ export function EnrollmentsTab() {
                   </Button>
                 </DropdownMenuTrigger>
                 <DropdownMenuContent align="end">
-                  <DropdownMenuItem onSelect={() => setRenewing(row)}>Gia hạn</DropdownMenuItem>
+                  <DropdownMenuItem onSelect={() => later(() => setRenewing(row))}>
+                    Gia hạn
+                  </DropdownMenuItem>
                   {revokeItem(row)}
                 </DropdownMenuContent>
               </DropdownMenu>
