@@ -1,6 +1,6 @@
 // Learners and their access in Chromium against the stand-in: an owner finds a learner, reads
 // their grants and devices and ends a session; grants a new course to two learners at once,
-// and renews one grant; a teacher who may only read sees no way to change anything.
+// renews one grant and revokes it; a teacher who may only read sees no way to change anything.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchChromium } from '../support/chromium';
@@ -22,7 +22,7 @@ interface Grant {
 }
 
 describe('learners and enrollments', () => {
-  test('an owner ends a learner session, grants a course to two and renews one', async () => {
+  test('an owner ends a learner session, grants a course to two, renews one and revokes it', async () => {
     const owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
     const courseName = `Kiểm thử thiết kế số ${Date.now()}`;
     const course = await api<{ data: { id: string } }>(owner, 'POST', '/courses', {
@@ -101,6 +101,19 @@ describe('learners and enrollments', () => {
     const renewed = await api<{ data: Grant[] }>(owner, 'GET', `/enrollments?courseId=${courseId}`);
     const after = renewed.body.data.find((g) => g.id === anGrant.id)!;
     expect(after.termEnd! > anGrant.termEnd!).toBe(true);
+
+    // The row menu belongs to the row's actions only: the renewal opened no detail behind it.
+    await renew.waitFor({ state: 'hidden' });
+    expect(await page.getByRole('dialog').count()).toBe(0);
+    await anRow.getByRole('button', { name: 'Thao tác khác' }).click();
+    await page.getByRole('menuitem', { name: 'Thu hồi' }).click();
+    await page
+      .getByRole('alertdialog', { name: 'Thu hồi ghi danh?' })
+      .getByRole('button', { name: 'Thu hồi' })
+      .click();
+    await toast(page, 'Đã thu hồi ghi danh.');
+    const revoked = await api<{ data: Grant[] }>(owner, 'GET', `/enrollments?courseId=${courseId}`);
+    expect(revoked.body.data.find((g) => g.id === anGrant.id)!.status).toBe('revoked');
   });
 
   test('a teacher who may only read sees no management actions', async () => {

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { createPortal } from 'react-dom';
 import { DataTable, type DataTableColumn } from './DataTable';
 import { EmptyPanel } from './panels';
 
@@ -105,6 +106,31 @@ describe('DataTable', () => {
     await user.keyboard('{Enter}');
     expect(onRemove.mock.calls).toEqual([['a'], ['b']]);
     expect(onRowClick).toHaveBeenCalledTimes(3);
+  });
+
+  it('leaves clicks in a portal rendered from a row (its menu) to the portal', async () => {
+    const user = userEvent.setup();
+    const onRowClick = vi.fn();
+    const withMenu: DataTableColumn<Learner>[] = [
+      { id: 'name', header: 'Họ và tên', cell: (row) => row.name },
+      {
+        id: 'menu',
+        header: '',
+        cell: (row) => createPortal(<div>Mục của {row.name}</div>, document.body),
+      },
+    ];
+    render(
+      <DataTable
+        columns={withMenu}
+        rows={learners}
+        rowKey={(row) => row.id}
+        onRowClick={(row) => onRowClick(row.id)}
+      />,
+    );
+    await user.click(screen.getByText('Mục của Nguyễn Văn An'));
+    expect(onRowClick).not.toHaveBeenCalled();
+    await user.click(screen.getByText('Nguyễn Văn An'));
+    expect(onRowClick.mock.calls).toEqual([['a']]);
   });
 
   it('leaves rows inert without a row action', () => {

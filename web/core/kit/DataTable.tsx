@@ -39,6 +39,9 @@ const INTERACTIVE =
 
 function fromInnerControl(event: MouseEvent | KeyboardEvent): boolean {
   const target = event.target as Element;
+  // A row's menu or dialog renders in a portal elsewhere in the document, yet its clicks still
+  // bubble through the row's React tree: they are never a click on the row.
+  if (!event.currentTarget.contains(target)) return true;
   const control = target.closest(INTERACTIVE);
   return (
     control !== null && control !== event.currentTarget && event.currentTarget.contains(control)
