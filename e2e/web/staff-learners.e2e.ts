@@ -1,6 +1,7 @@
-// Learners and their access in Chromium against the stand-in: an owner finds a learner, reads
-// their grants and devices and ends a session; grants a new course to two learners at once,
-// renews one grant and revokes it; a teacher who may only read sees no way to change anything.
+// Learners and their access in Chromium against the stand-in: an owner adds an account to the
+// organization, finds a learner, reads their grants and devices and ends a session; grants a new
+// course to two learners at once, renews one grant and revokes it; a teacher who may only read
+// sees no way to change anything.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchChromium } from '../support/chromium';
@@ -40,6 +41,22 @@ describe('learners and enrollments', () => {
     );
     await page.getByRole('row', { name: 'Trần Thị Bình' }).waitFor();
     await expectAxeClean(page);
+
+    // An account outside the organization joins it as a learner.
+    const admin = await sessionIn('admin@lumora.vn');
+    const email = `hv.moi.${Date.now()}@lumora.vn`;
+    await api(admin, 'POST', '/admin/users', {
+      email,
+      fullName: 'Đỗ Thị Hạnh',
+      password: 'TamThoi#2345',
+    });
+    await page.getByRole('button', { name: 'Thêm học viên' }).click();
+    const join = page.getByRole('dialog', { name: 'Thêm thành viên' });
+    await join.getByRole('searchbox', { name: 'Tìm kiếm' }).fill(email);
+    await join.getByText(email).click();
+    await join.getByRole('button', { name: 'Thêm vào tổ chức' }).click();
+    await toast(page, 'Đã thêm học viên vào tổ chức.');
+    await page.getByRole('row', { name: 'Đỗ Thị Hạnh' }).waitFor();
     await page.getByRole('searchbox', { name: 'Tìm học viên' }).fill('nguoi di lam');
     await page.getByRole('row', { name: 'Nguyễn Văn An' }).waitFor({ state: 'detached' });
     const binhRow = page.getByRole('row', { name: 'Trần Thị Bình' });

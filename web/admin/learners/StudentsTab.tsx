@@ -1,7 +1,7 @@
 import { useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { UserPlus, Users } from 'lucide-react';
+import { Users } from 'lucide-react';
 import { errorMessage } from '../../core/api';
 import type { StudentRow } from '../../core/contract/students';
 import { formatDate } from '../../core/dates';
@@ -14,8 +14,9 @@ import {
   type DataTableColumn,
 } from '../../core/kit';
 import { useCanEditOrg, useStoredSession } from '../../core/session';
-import { Button, Tooltip, TooltipContent, TooltipTrigger, UserText } from '../../core/ui';
+import { UserText } from '../../core/ui';
 import { ImportDialog } from '../imports';
+import { AddStudentButton } from './AddStudentButton';
 import { fetchStudents, learnerKeys } from './api';
 import { ACCOUNT_STATUS, classNames, filterStudents, occupationLabel, PAGE_SIZE } from './rules';
 import { StatusBadge } from './StatusBadge';
@@ -25,7 +26,9 @@ export function StudentsTab() {
   const navigate = useNavigate();
   const queryClient = useQueryClient();
   const canEdit = useCanEditOrg();
-  const orgName = useStoredSession()?.user.org?.name || 'tổ chức hiện tại';
+  const org = useStoredSession()?.user.org;
+  const orgName = org?.name || 'tổ chức hiện tại';
+  const isOwner = Boolean(org?.isOwner);
   const [search, setSearch] = useState('');
   const [page, setPage] = useState(1);
   const applied = useDebouncedValue(search, 300);
@@ -92,18 +95,8 @@ export function StudentsTab() {
                 void queryClient.invalidateQueries({ queryKey: learnerKeys.students })
               }
             />
-            {/* Adding an existing account to the organization comes with the members screens. */}
-            <Tooltip>
-              <TooltipTrigger asChild>
-                <span tabIndex={0}>
-                  <Button disabled>
-                    <UserPlus aria-hidden="true" />
-                    Thêm học viên
-                  </Button>
-                </span>
-              </TooltipTrigger>
-              <TooltipContent>Sắp có</TooltipContent>
-            </Tooltip>
+            {/* Membership changes are the owner's. */}
+            {isOwner && <AddStudentButton orgName={orgName} />}
           </div>
         )}
       </div>
