@@ -239,7 +239,12 @@ describe('what a class opens', () => {
     await asOwner('PATCH', `/classes/${made.id}`, { status: 'published' });
     expect(await opens()).toBe(true);
     expect(await classGrants()).toEqual([
-      expect.objectContaining({ status: 'active', termStart: '2026-03-01', termEnd: '2026-08-31' }),
+      expect.objectContaining({
+        status: 'active',
+        termStart: '2026-03-01',
+        termEnd: '2026-08-31',
+        sourceClassId: made.id,
+      }),
     ]);
 
     // Back to draft closes it; publishing again reopens the same grant.

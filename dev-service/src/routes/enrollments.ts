@@ -5,6 +5,7 @@ import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
 import { conflict, notFound, unprocessable } from '../http/errors.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
+import { grantClassId } from '../classes/grants.js';
 import { grantSource, isLiveGrant } from '../learning/access.js';
 import { newId } from '../security/tokens.js';
 import { ALREADY_ENROLLED } from './catalog.js';
@@ -93,6 +94,7 @@ export function registerEnrollmentRoutes(
       resourceTitle: titleOf(enrollment),
       courseId: enrollment.courseId,
       type: grantSource(enrollment),
+      sourceClassId: grantClassId(enrollment) ?? null,
       status: enrollmentStatusOn(enrollment, today),
       termStart: enrollment.termStart,
       termEnd: enrollment.termEnd,
