@@ -12,16 +12,10 @@ import {
   SearchBox,
   useDebouncedValue,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
 import { useCanEditOrg } from '../../core/session';
-import {
-  Button,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
-} from '../../core/ui';
+import { Button } from '../../core/ui';
 import { ImportDialog } from '../imports';
 import { classKeys, invalidateClasses } from './api';
 import { ClassStatusBadge } from './badges';
@@ -30,6 +24,11 @@ import { CLASS_STATUS_LABELS, matchesClassSearch } from './rules';
 
 const ALL = 'all';
 const PAGE_SIZE = 20;
+const STATUS_FILTER = [
+  { value: ALL, label: 'Tất cả trạng thái' },
+  { value: 'draft', label: CLASS_STATUS_LABELS.draft },
+  { value: 'published', label: CLASS_STATUS_LABELS.published },
+] as const;
 
 export function ClassListTab() {
   const navigate = useNavigate();
@@ -98,16 +97,12 @@ export function ClassListTab() {
           value={search}
           onValueChange={setSearch}
         />
-        <Select value={status} onValueChange={(value) => setStatus(value as typeof status)}>
-          <SelectTrigger aria-label="Lọc theo trạng thái" className="w-48">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value={ALL}>Tất cả trạng thái</SelectItem>
-            <SelectItem value="draft">{CLASS_STATUS_LABELS.draft}</SelectItem>
-            <SelectItem value="published">{CLASS_STATUS_LABELS.published}</SelectItem>
-          </SelectContent>
-        </Select>
+        <FilterSelect
+          label="Lọc theo trạng thái"
+          value={status}
+          options={STATUS_FILTER}
+          onValueChange={setStatus}
+        />
         {canEdit && (
           <div className="ml-auto flex flex-wrap gap-2">
             <ImportDialog

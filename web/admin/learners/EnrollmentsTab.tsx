@@ -11,6 +11,7 @@ import {
   EmptyPanel,
   Pagination,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
 import { useCanEditOrg } from '../../core/session';
 import {
@@ -20,11 +21,6 @@ import {
   DropdownMenuContent,
   DropdownMenuItem,
   DropdownMenuTrigger,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
   toast,
   Tooltip,
   TooltipContent,
@@ -54,6 +50,20 @@ const ALREADY_REVOKED = 'Ghi danh này đã được thu hồi.';
  */
 const later = (open: () => void) => void window.setTimeout(open, 0);
 const ALL = 'all';
+const RESOURCE_FILTER: { value: ResourceType | typeof ALL; label: string }[] = [
+  { value: ALL, label: 'Tất cả loại nội dung' },
+  ...(Object.keys(RESOURCE_LABELS) as ResourceType[]).map((value) => ({
+    value,
+    label: RESOURCE_LABELS[value],
+  })),
+];
+const STATUS_FILTER: { value: EnrollmentStatus | typeof ALL; label: string }[] = [
+  { value: ALL, label: 'Tất cả trạng thái' },
+  ...(Object.keys(ENROLLMENT_STATUS) as EnrollmentStatus[]).map((value) => ({
+    value,
+    label: ENROLLMENT_STATUS[value].label,
+  })),
+];
 
 /** The organization's grants, filtered on the service, with renewal and revocation. */
 export function EnrollmentsTab() {
@@ -170,44 +180,25 @@ export function EnrollmentsTab() {
   return (
     <div className="flex flex-col gap-4">
       <div className="flex flex-wrap items-center gap-2">
-        <Select
+        <FilterSelect
+          label="Lọc theo loại nội dung"
+          className="w-52"
           value={resourceType ?? ALL}
+          options={RESOURCE_FILTER}
           onValueChange={(value) => {
-            setResourceType(value === ALL ? undefined : (value as ResourceType));
+            setResourceType(value === ALL ? undefined : value);
             setPage(1);
           }}
-        >
-          <SelectTrigger aria-label="Lọc theo loại nội dung" className="w-52">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value={ALL}>Tất cả loại nội dung</SelectItem>
-            {(Object.keys(RESOURCE_LABELS) as ResourceType[]).map((value) => (
-              <SelectItem key={value} value={value}>
-                {RESOURCE_LABELS[value]}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
-        <Select
+        />
+        <FilterSelect
+          label="Lọc theo trạng thái"
           value={status ?? ALL}
+          options={STATUS_FILTER}
           onValueChange={(value) => {
-            setStatus(value === ALL ? undefined : (value as EnrollmentStatus));
+            setStatus(value === ALL ? undefined : value);
             setPage(1);
           }}
-        >
-          <SelectTrigger aria-label="Lọc theo trạng thái" className="w-48">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value={ALL}>Tất cả trạng thái</SelectItem>
-            {(Object.keys(ENROLLMENT_STATUS) as EnrollmentStatus[]).map((value) => (
-              <SelectItem key={value} value={value}>
-                {ENROLLMENT_STATUS[value].label}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
+        />
         {canEdit && (
           <div className="ml-auto flex flex-wrap gap-2">
             <ImportDialog kind="enrollments" onCompleted={refresh} />

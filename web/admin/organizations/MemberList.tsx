@@ -8,16 +8,9 @@ import {
   SearchBox,
   useDebouncedValue,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
-import {
-  Badge,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
-  UserText,
-} from '../../core/ui';
+import { Badge, UserText } from '../../core/ui';
 import { PERMISSION_LABELS, ROLE_LABELS } from './labels';
 
 export interface MemberFilter {
@@ -27,6 +20,17 @@ export interface MemberFilter {
 }
 
 /** Role, permission, and name or e-mail holding the (trimmed, lower-cased) text. */
+const ROLE_FILTER: { value: MemberFilter['role']; label: string }[] = [
+  { value: 'all', label: 'Tất cả vai trò' },
+  { value: 'student', label: 'Học viên' },
+  { value: 'teacher', label: 'Giảng viên' },
+];
+const PERMISSION_FILTER: { value: MemberFilter['permission']; label: string }[] = [
+  { value: 'all', label: 'Tất cả quyền hạn' },
+  { value: 'edit', label: 'Chỉnh sửa' },
+  { value: 'view', label: 'Chỉ xem' },
+];
+
 export function filterMembers(members: readonly OrgMember[], filter: MemberFilter): OrgMember[] {
   const text = filter.text.trim().toLowerCase();
   return members.filter(
@@ -103,29 +107,20 @@ export function MemberList({
           value={text}
           onValueChange={setText}
         />
-        <Select value={role} onValueChange={(value) => setRole(value as MemberFilter['role'])}>
-          <SelectTrigger aria-label="Lọc theo vai trò" className="w-40">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value="all">Tất cả vai trò</SelectItem>
-            <SelectItem value="student">Học viên</SelectItem>
-            <SelectItem value="teacher">Giảng viên</SelectItem>
-          </SelectContent>
-        </Select>
-        <Select
+        <FilterSelect
+          label="Lọc theo vai trò"
+          className="w-40"
+          value={role}
+          options={ROLE_FILTER}
+          onValueChange={setRole}
+        />
+        <FilterSelect
+          label="Lọc theo quyền hạn"
+          className="w-44"
           value={permission}
-          onValueChange={(value) => setPermission(value as MemberFilter['permission'])}
-        >
-          <SelectTrigger aria-label="Lọc theo quyền hạn" className="w-44">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value="all">Tất cả quyền hạn</SelectItem>
-            <SelectItem value="edit">Chỉnh sửa</SelectItem>
-            <SelectItem value="view">Chỉ xem</SelectItem>
-          </SelectContent>
-        </Select>
+          options={PERMISSION_FILTER}
+          onValueChange={setPermission}
+        />
         {toolbar && <div className="ml-auto flex flex-wrap gap-2">{toolbar}</div>}
       </div>
       <DataTable

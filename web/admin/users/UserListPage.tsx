@@ -16,6 +16,7 @@ import {
   SearchBox,
   useDebouncedValue,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
 import {
   Badge,
@@ -26,11 +27,6 @@ import {
   DropdownMenuRadioGroup,
   DropdownMenuRadioItem,
   DropdownMenuTrigger,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
   Tooltip,
   TooltipContent,
   TooltipTrigger,
@@ -53,6 +49,10 @@ import {
 import { StatusBadge } from './StatusBadge';
 
 const PAGE_SIZE = 20;
+const STATUS_FILTER: { value: AccountStatus | 'all'; label: string }[] = [
+  { value: 'all', label: 'Tất cả trạng thái' },
+  ...STATUS_ORDER.map((s) => ({ value: s, label: STATUS_LOOK[s].label })),
+];
 
 type RowAction = { userId: string; what: 'approve' | 'kind' };
 
@@ -252,25 +252,16 @@ export function UserListPage() {
             ))}
           </DropdownMenuContent>
         </DropdownMenu>
-        <Select
+        <FilterSelect
+          label="Lọc theo trạng thái"
+          className="w-52"
           value={status}
+          options={STATUS_FILTER}
           onValueChange={(value) => {
-            setStatus(value as AccountStatus | 'all');
+            setStatus(value);
             setPage(1);
           }}
-        >
-          <SelectTrigger aria-label="Lọc theo trạng thái" className="w-52">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value="all">Tất cả trạng thái</SelectItem>
-            {STATUS_ORDER.map((s) => (
-              <SelectItem key={s} value={s}>
-                {STATUS_LOOK[s].label}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
+        />
       </div>
       <DataTable
         columns={columns}

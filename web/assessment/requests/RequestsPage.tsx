@@ -17,21 +17,10 @@ import {
   SearchBox,
   useDebouncedValue,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
 import { useCanEditOrg } from '../../core/session';
-import {
-  Button,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
-  Tooltip,
-  TooltipContent,
-  TooltipTrigger,
-  toast,
-  UserText,
-} from '../../core/ui';
+import { Button, Tooltip, TooltipContent, TooltipTrigger, toast, UserText } from '../../core/ui';
 import { ToneBadge } from '../model/ToneBadge';
 import {
   decideAttemptRequest,
@@ -274,24 +263,16 @@ export function RequestsPage() {
             setPage(1);
           }}
         />
-        <Select
+        <FilterSelect
+          label="Lọc theo loại"
+          className="w-40"
           value={kind}
+          options={KIND_OPTIONS}
           onValueChange={(value) => {
-            setKind(value as KindFilter);
+            setKind(value);
             setPage(1);
           }}
-        >
-          <SelectTrigger aria-label="Lọc theo loại" className="w-40">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            {KIND_OPTIONS.map((option) => (
-              <SelectItem key={option.value} value={option.value}>
-                {option.label}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
+        />
       </div>
       <DataTable
         columns={columns}

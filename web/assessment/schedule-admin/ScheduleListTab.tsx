@@ -13,24 +13,21 @@ import {
   SearchBox,
   useDebouncedValue,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
 import { useCanEditOrg } from '../../core/session';
 import { foldForSearch } from '../../core/text/foldForSearch';
-import {
-  Button,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
-  toast,
-  UserText,
-} from '../../core/ui';
+import { Button, toast, UserText } from '../../core/ui';
 import { fetchSchedules, removeSchedule, scheduleKeys } from './api';
 import { SCHEDULE_TYPE_LABELS } from './rules';
 
 const PAGE_SIZE = 20;
 type TypeFilter = ScheduleType | 'all';
+const TYPE_FILTER: { value: TypeFilter; label: string }[] = [
+  { value: 'all', label: 'Tất cả loại' },
+  { value: 'centralized', label: SCHEDULE_TYPE_LABELS.centralized },
+  { value: 'in_course', label: SCHEDULE_TYPE_LABELS.in_course },
+];
 
 export const scheduleEditorPath = (id: string) => `/admin/exam-schedules/${encodeURIComponent(id)}`;
 
@@ -131,22 +128,16 @@ export function ScheduleListTab() {
             setPage(1);
           }}
         />
-        <Select
+        <FilterSelect
+          label="Lọc theo loại lịch thi"
+          className="w-44"
           value={type}
+          options={TYPE_FILTER}
           onValueChange={(value) => {
-            setType(value as TypeFilter);
+            setType(value);
             setPage(1);
           }}
-        >
-          <SelectTrigger aria-label="Lọc theo loại lịch thi" className="w-44">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            <SelectItem value="all">Tất cả loại</SelectItem>
-            <SelectItem value="centralized">{SCHEDULE_TYPE_LABELS.centralized}</SelectItem>
-            <SelectItem value="in_course">{SCHEDULE_TYPE_LABELS.in_course}</SelectItem>
-          </SelectContent>
-        </Select>
+        />
         {canEdit && (
           <Button className="ml-auto" onClick={() => navigate('/admin/exam-schedules/new')}>
             <Plus aria-hidden="true" />

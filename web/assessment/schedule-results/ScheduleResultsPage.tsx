@@ -17,6 +17,7 @@ import {
   ProgressBar,
   ReloadButton,
   type DataTableColumn,
+  FilterSelect,
 } from '../../core/kit';
 import {
   Card,
@@ -24,11 +25,6 @@ import {
   CardDescription,
   CardHeader,
   CardTitle,
-  Select,
-  SelectContent,
-  SelectItem,
-  SelectTrigger,
-  SelectValue,
   TabsContent,
   UserText,
 } from '../../core/ui';
@@ -200,24 +196,15 @@ function AttemptsTab({
         ))}
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <Select
+        <FilterSelect
+          label="Lọc theo trạng thái"
           value={status}
+          options={STATUS_OPTIONS}
           onValueChange={(value) => {
-            setStatus(value as StatusFilter);
+            setStatus(value);
             setPage(1);
           }}
-        >
-          <SelectTrigger aria-label="Lọc theo trạng thái" className="w-48">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            {STATUS_OPTIONS.map((option) => (
-              <SelectItem key={option.value} value={option.value}>
-                {option.label}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
+        />
       </div>
       <DataTable
         columns={columns}

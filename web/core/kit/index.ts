@@ -7,6 +7,7 @@ export {
   type PageWidth,
 } from './Page';
 export { SearchBox, type SearchBoxProps } from './SearchBox';
+export { FilterSelect, type FilterOption, type FilterSelectProps } from './FilterSelect';
 export { ReloadButton, RELOAD_MIN_SPIN_MS, type ReloadButtonProps } from './ReloadButton';
 export { KitTabs, type KitTab } from './KitTabs';
 export { DataTable, type DataTableColumn, type DataTableProps } from './DataTable';
