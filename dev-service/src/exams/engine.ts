@@ -1,6 +1,7 @@
 import { randomInt } from 'node:crypto';
 import { iso } from '../clock.js';
 import type { ServiceContext } from '../context.js';
+import type { Database } from '../store/database.js';
 import type { OrgMembership } from '../auth/identity.js';
 import { conflict, forbidden, notFound, ServiceError, unprocessable } from '../http/errors.js';
 import type { Caller } from '../http/guards.js';
@@ -59,6 +60,40 @@ interface QuizLink {
 }
 
 /** Attempts from start to grade, with the service keeping the clock. */
+/** The lecture quiz a schedule belongs to, if it belongs to one. */
+export function quizOfSchedule(db: Database, scheduleId: string): QuizLink | undefined {
+  const { learning } = db;
+  const quiz = [...learning.quizzes.values()].find((q) => q.scheduleId === scheduleId);
+  const item = quiz && [...learning.items.values()].find((i) => i.quizId === quiz.id);
+  const lecture = item && learning.lectures.get(item.lectureId);
+  return quiz && lecture ? { quiz, lectureId: lecture.id, courseId: lecture.courseId } : undefined;
+}
+
+/** A schedule as both learners and staff read it. */
+export function scheduleView(db: Database, schedule: ExamSchedule) {
+  const test = db.exams.tests.get(schedule.testId);
+  const link = quizOfSchedule(db, schedule.id);
+  return {
+    id: schedule.id,
+    testId: schedule.testId,
+    testName: test?.name ?? '',
+    type: schedule.type,
+    startAt: schedule.startAt === null ? null : iso(schedule.startAt),
+    endAt: schedule.endAt === null ? null : iso(schedule.endAt),
+    durationMin: schedule.durationMin,
+    attemptLimit: schedule.attemptLimit,
+    passScore: schedule.passScore,
+    shuffleQuestions: schedule.shuffleQuestions,
+    isPublic: schedule.isPublic,
+    classId: schedule.classId,
+    courseId: schedule.courseId ?? link?.courseId ?? null,
+    studentId: schedule.studentId,
+    lectureId: link?.lectureId ?? null,
+    questionCount: test ? db.exams.questionIdsOf(test).length : 0,
+    reminderLeadMinutes: schedule.reminderLeadMinutes,
+  };
+}
+
 export class ExamEngine {
   constructor(
     private readonly ctx: ServiceContext,
@@ -74,13 +109,7 @@ export class ExamEngine {
   }
 
   quizOfSchedule(scheduleId: string): QuizLink | undefined {
-    const { learning } = this.ctx.db;
-    const quiz = [...learning.quizzes.values()].find((q) => q.scheduleId === scheduleId);
-    const item = quiz && [...learning.items.values()].find((i) => i.quizId === quiz.id);
-    const lecture = item && learning.lectures.get(item.lectureId);
-    return quiz && lecture
-      ? { quiz, lectureId: lecture.id, courseId: lecture.courseId }
-      : undefined;
+    return quizOfSchedule(this.ctx.db, scheduleId);
   }
 
   /** Whether the learner may see the schedule: assigned to it, or the quiz lies in open content. */
@@ -345,27 +374,7 @@ export class ExamEngine {
   // ---- views ------------------------------------------------------------------------------
 
   scheduleView(schedule: ExamSchedule) {
-    const test = this.store.tests.get(schedule.testId);
-    const link = this.quizOfSchedule(schedule.id);
-    return {
-      id: schedule.id,
-      testId: schedule.testId,
-      testName: test?.name ?? '',
-      type: schedule.type,
-      startAt: schedule.startAt === null ? null : iso(schedule.startAt),
-      endAt: schedule.endAt === null ? null : iso(schedule.endAt),
-      durationMin: schedule.durationMin,
-      attemptLimit: schedule.attemptLimit,
-      passScore: schedule.passScore,
-      shuffleQuestions: schedule.shuffleQuestions,
-      isPublic: schedule.isPublic,
-      classId: schedule.classId,
-      courseId: schedule.courseId ?? link?.courseId ?? null,
-      studentId: schedule.studentId,
-      lectureId: link?.lectureId ?? null,
-      questionCount: test ? this.store.questionIdsOf(test).length : 0,
-      reminderLeadMinutes: schedule.reminderLeadMinutes,
-    };
+    return scheduleView(this.ctx.db, schedule);
   }
 
   /** Scores stay hidden until every question has its grade. */

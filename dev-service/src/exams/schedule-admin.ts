@@ -10,7 +10,7 @@ import {
   SCHEDULE_MESSAGES,
   type ScheduleType,
 } from '../../../web/core/contract/scheduleAdmin.js';
-import type { OrgCaller } from './engine.js';
+import { scheduleView, type OrgCaller } from './engine.js';
 import type { ExamSchedule, ExtraAttemptGrant } from './types.js';
 
 export interface ScheduleInput {
@@ -252,24 +252,7 @@ export class ScheduleDesk {
   }
 
   view(schedule: ExamSchedule) {
-    const test = this.store.tests.get(schedule.testId);
-    return {
-      id: schedule.id,
-      testId: schedule.testId,
-      testName: test?.name ?? '',
-      type: schedule.type,
-      startAt: schedule.startAt === null ? null : iso(schedule.startAt),
-      endAt: schedule.endAt === null ? null : iso(schedule.endAt),
-      durationMin: schedule.durationMin,
-      attemptLimit: schedule.attemptLimit,
-      passScore: schedule.passScore,
-      shuffleQuestions: schedule.shuffleQuestions,
-      isPublic: schedule.isPublic,
-      classId: schedule.classId,
-      courseId: schedule.courseId,
-      studentId: schedule.studentId,
-      reminderLeadMinutes: schedule.reminderLeadMinutes,
-    };
+    return scheduleView(this.ctx.db, schedule);
   }
 
   grantView(grant: ExtraAttemptGrant) {
