@@ -101,6 +101,9 @@ e2e-shell-run:
 bench: shell
 	@node bench/web-bundle.mjs
 	@bench/shell.sh $(SHELL_BUILD)
+	@for b in bench/exam-input/run.sh bench/lists/run.sh; do \
+	  if [ -x $$b ]; then $$b || exit 1; else echo "$$b: not present"; fi; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR) web/dist
