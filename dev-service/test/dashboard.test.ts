@@ -56,3 +56,42 @@ describe('dashboard summary', () => {
     expect(theirs).not.toEqual(mine);
   });
 });
+
+describe('recent courses', () => {
+  const counts = async () => {
+    const reply = await svc.api('GET', '/courses?limit=100', { token: owner });
+    expect(reply.status).toBe(200);
+    const courses = reply.body.data as { id: string; studentCount?: number }[];
+    return new Map(courses.map((c) => [c.id, c.studentCount]));
+  };
+
+  it('counts the learners whose grant is open, not those whose grant is yet to start', async () => {
+    const before = await counts();
+    expect([...before.values()].some((n) => (n ?? 0) > 0)).toBe(true);
+    // A course that two learners hold nothing of yet.
+    const learners = ['vo.lan+hocvien@lumora.vn', 'hocvien.binh@lumora.vn'].map(
+      (email) => svc.ctx.db.findUserByEmail(email)!.id,
+    );
+    const held = new Set(
+      learners.flatMap((id) => svc.ctx.db.learning.enrollmentsOf(id).map((e) => e.courseId)),
+    );
+    const courseId = [...before.keys()].find((id) => !held.has(id))!;
+    const base = before.get(courseId) ?? 0;
+    const grant = (studentId: string, body: Record<string, unknown>) =>
+      svc.api('POST', '/enrollments', {
+        token: owner,
+        body: { resourceType: 'course', studentId, courseId, ...body },
+      });
+
+    const [now, later] = await Promise.all([
+      grant(learners[0]!, {}),
+      grant(learners[1]!, { termStart: '2999-01-01', durationValue: 1, durationUnit: 'month' }),
+    ]);
+    expect([now.status, later.status]).toEqual([201, 201]);
+    expect((await counts()).get(courseId)).toBe(base + 1);
+
+    const id = (now.body.data as { id: string }).id;
+    expect((await svc.api('DELETE', `/enrollments/${id}`, { token: owner })).status).toBe(200);
+    expect((await counts()).get(courseId)).toBe(base);
+  });
+});

@@ -6,6 +6,8 @@ import { CourseAuthoring } from '../authoring/courses.js';
 import type { ServiceContext } from '../context.js';
 import { route } from '../http/contract.js';
 import { orgCallerOf, type Guards } from '../http/guards.js';
+import { grantState } from '../learning/access.js';
+import { vietnamDate } from '../learning/dates.js';
 import {
   addLectureItem,
   changeCourseStatus,
@@ -54,10 +56,19 @@ export function registerCourseRoutes(
 
   // Courses.
 
+  // A learner counts once however many grants they hold, and only while one of them is open.
+  const studentCount = (courseId: string) => {
+    const day = vietnamDate(ctx.clock.now());
+    const learners = new Set<string>();
+    for (const e of ctx.db.learning.enrollments)
+      if (e.courseId === courseId && grantState(e, day) === 'open') learners.add(e.userId);
+    return learners.size;
+  };
+
   route(api, listCourses, read, ({ request, query }) =>
     authoring
       .list(orgOf(request), { status: query.status, name: query.name }, query.limit)
-      .map((c) => authoring.courseView(c)),
+      .map((c) => ({ ...authoring.courseView(c), studentCount: studentCount(c.id) })),
   );
 
   route(api, courseById, read, ({ request, params }) =>

@@ -495,7 +495,7 @@ function RecentCourses({ window }: { window: { from: string; to: string } }) {
         <ul className="flex flex-col divide-y">
           {rows.map((course) => {
             const stats = reports.data?.get(course.id);
-            const students = (course as { studentCount?: number }).studentCount ?? 0;
+            const students = course.studentCount ?? 0;
             return (
               <li key={course.id} className="flex items-center gap-3 py-2.5">
                 <Thumbnail src={course.thumbnailUrl} alt="" className="h-10 w-16 shrink-0" />

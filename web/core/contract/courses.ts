@@ -32,6 +32,8 @@ export const courseRecord = z.object({
   tagIds: z.array(z.string()).optional(),
   createdAt: isoInstant,
   updatedAt: isoInstant,
+  /** Learners with an open grant; only the course list counts them. */
+  studentCount: z.number().int().optional(),
 });
 export type Course = z.infer<typeof courseRecord>;
 
