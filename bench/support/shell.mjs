@@ -73,6 +73,8 @@ export async function startShell({ binary = join(repoRoot, 'build/lumora') } = {
     },
   });
   const at = `/session/${sessionId}`;
+  // Bench scenarios run for minutes inside one script.
+  await request('POST', `${at}/timeouts`, { script: 600_000 });
 
   const shell = {
     navigate: (url) => request('POST', `${at}/url`, { url }),
