@@ -448,10 +448,19 @@ describe('event stream', () => {
   });
 
   it('goes down and comes back on the development switch', async () => {
+    const openCount = async () => {
+      const reply = await svc.call(
+        'GET',
+        `/dev/notifications/streams?userId=${idOf(EMAILS.learner)}`,
+      );
+      return (reply.body as { data: { open: number } }).data.open;
+    };
     const learner = await openStream(`token=${tokens.learner}`);
+    expect(await openCount()).toBe(1);
     const down = await svc.call('PUT', '/dev/notifications/stream', { body: { status: 503 } });
     expect(down.status).toBe(200);
     await learner.until(() => learner.ended);
+    expect(await openCount()).toBe(0);
     const refused = await fetch(`${svc.base}/sse?token=${tokens.learner}`);
     expect(refused.status).toBe(503);
     await refused.body?.cancel();

@@ -261,6 +261,8 @@ export function registerNotificationStream(
   });
 }
 
+const streamsQuery = z.object({ userId: z.string().min(1) });
+
 const outageBody = z.object({ status: z.union([z.literal(502), z.literal(503)]).nullable() });
 
 /** Lets tests take the stream down (open streams are cut, new ones refused) and bring it back. */
@@ -270,5 +272,12 @@ export function registerNotificationDevRoutes(dev: FastifyInstance, center: Noti
     center.outage = status;
     if (status !== null) center.dropStreams();
     return envelope({ status });
+  });
+
+  // A client that cannot watch its own network (a native window under automation) learns here
+  // when its stream is listening, so nothing is sent before it can arrive.
+  dev.get('/notifications/streams', async (request) => {
+    const { userId } = parseInput(streamsQuery, request.query);
+    return envelope({ open: center.openStreams(userId) });
   });
 }

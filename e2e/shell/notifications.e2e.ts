@@ -1,0 +1,146 @@
+// A live notification inside the real shell under WebKitWebDriver: the page, served from the
+// shell's own scheme, keeps an event stream open to the stand-in; an owner's broadcast shows up
+// as a toast and on the bell's count without a reload, and the bell's pop-over lists it.
+import type { ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { serviceOrigin, signInThroughApi, type ApiSession } from '../support/api';
+import { startDevService, stopProcessAndWait } from '../support/processes';
+import { Driver, type Session } from './webdriver';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
+const BACH_KHOA = '0b6f3c1e-1a2b-4c3d-8e4f-000000000002';
+
+async function call<T>(method: string, path: string, token?: string, body?: unknown) {
+  const response = await fetch(`${serviceOrigin}${path}`, {
+    method,
+    headers: {
+      ...(token ? { authorization: `Bearer ${token}` } : {}),
+      ...(body === undefined ? {} : { 'content-type': 'application/json' }),
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text}`);
+  return (JSON.parse(text) as { data: T }).data;
+}
+
+/** The owner as the space switcher leaves them: working inside their organization. */
+async function ownerIn(orgId: string): Promise<string> {
+  const owner = await signInThroughApi('chutruong.bk@lumora.vn');
+  const context = await call<{ accessToken: string }>(
+    'POST',
+    '/api/v1/auth/context',
+    owner.accessToken,
+    { orgId },
+  );
+  return context.accessToken;
+}
+
+/** The bell's badge as a number; no badge is 0. */
+const BADGE = `(() => {
+  const badge = document.querySelector('[data-testid="notification-badge"]');
+  return badge ? Number.parseInt(badge.textContent, 10) : 0;
+})()`;
+
+describe('live notifications in the shell', () => {
+  let work: string;
+  let service: ChildProcess | undefined;
+  let driver: Driver;
+  let session: Session;
+  let learner: ApiSession;
+  let ownerToken: string;
+
+  beforeAll(async () => {
+    if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
+    work = mkdtempSync(join(tmpdir(), 'lumora-notifications-e2e-'));
+    service = await startDevService(3006);
+    learner = await signInThroughApi('hocvien.an@lumora.vn');
+    ownerToken = await ownerIn(BACH_KHOA);
+    driver = await Driver.start({
+      ...process.env,
+      DISPLAY: inject('display'),
+      XDG_DATA_HOME: join(work, 'data'),
+      XDG_CACHE_HOME: join(work, 'cache'),
+      NO_AT_BRIDGE: '1',
+    });
+    session = await driver.newSession(binary);
+  });
+
+  afterAll(async () => {
+    await session?.close().catch(() => undefined);
+    await driver?.stop();
+    await stopProcessAndWait(service);
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  async function waitFor<T>(expression: string, what: string): Promise<T> {
+    for (let i = 0; i < 150; i++) {
+      const value = await session.run<T | null>(`return (${expression}) || null;`);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    const text = await session.run<string>(
+      'return location.href + " " + document.body.innerText.slice(0, 300);',
+    );
+    throw new Error(`gave up waiting for ${what}; page: ${text}`);
+  }
+
+  async function streamsOpen(): Promise<number> {
+    const query = new URLSearchParams({ userId: learner.user.id });
+    return (await call<{ open: number }>('GET', `/dev/notifications/streams?${query}`)).open;
+  }
+
+  it("shows an owner's broadcast live as a toast, on the bell and in its pop-over", async () => {
+    await session.openSignedInLearner(learner);
+    await waitFor(
+      `[...document.querySelectorAll('h1')].some((h) => h.textContent.includes('Chào'))`,
+      "the learner's home",
+    );
+    // Only once the window listens does a broadcast have somewhere to go.
+    await expect.poll(streamsOpen, { timeout: 20_000, interval: 200 }).toBe(1);
+    await waitFor('document.querySelector(\'button[aria-label="Thông báo"]\')', 'the bell');
+    // What the badge should read now, from the service itself rather than a render in flight.
+    const { unread: before } = await call<{ unread: number }>(
+      'GET',
+      '/api/v1/notifications/summary',
+      learner.accessToken,
+    );
+    await waitFor(`${BADGE} === ${before}`, 'the unread count before the broadcast');
+    await session.run('window.__sameDocument = true;');
+
+    const title = `Nghỉ học thứ Bảy ${Date.now().toString(36)}`;
+    await call('POST', '/api/v1/admin/notifications', ownerToken, {
+      title,
+      body: 'Phòng thí nghiệm VLSI bảo trì.',
+      category: 'system',
+      scope: 'org',
+      audience: { kind: 'role', role: 'student' },
+    });
+
+    const toast = await waitFor<string>(
+      `[...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.innerText).find((t) => t.includes(${JSON.stringify(title)}))`,
+      'the toast',
+    );
+    expect(toast).toContain('Phòng thí nghiệm VLSI bảo trì.');
+    await waitFor(`${BADGE} === ${before + 1}`, 'the unread count to rise by one');
+    expect(await session.run<boolean>('return window.__sameDocument === true;')).toBe(true);
+
+    await session.run(`document.querySelector('button[aria-label="Thông báo"]').click();`);
+    const listed = await waitFor<string>(
+      `document.querySelector('[role="dialog"][aria-label="Thông báo mới"]')?.innerText`,
+      "the bell's pop-over",
+    );
+    await waitFor(
+      `document.querySelector('[role="dialog"][aria-label="Thông báo mới"]').innerText.includes(${JSON.stringify(title)})`,
+      'the broadcast in the pop-over',
+    ).catch((error: unknown) => {
+      throw new Error(`${String(error)}; pop-over: ${listed}`);
+    });
+    expect(await session.run<string[]>('return window.__errors;')).toEqual([]);
+  });
+});
