@@ -1,6 +1,7 @@
 // A live notification inside the real shell under WebKitWebDriver: the page, served from the
 // shell's own scheme, keeps an event stream open to the stand-in; an owner's broadcast shows up
-// as a toast and on the bell's count without a reload, and the bell's pop-over lists it.
+// as a toast and on the bell's count without a reload, and the bell's pop-over lists it; after
+// an outage of the stream the window reconnects by itself and counts what it missed.
 import type { ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -95,6 +96,25 @@ describe('live notifications in the shell', () => {
     return (await call<{ open: number }>('GET', `/dev/notifications/streams?${query}`)).open;
   }
 
+  const broadcast = (title: string, body: string) =>
+    call('POST', '/api/v1/admin/notifications', ownerToken, {
+      title,
+      body,
+      category: 'system',
+      scope: 'org',
+      audience: { kind: 'role', role: 'student' },
+    });
+
+  /** The text of the toast that names `title`. */
+  const toastWith = (title: string) =>
+    waitFor<string>(
+      `[...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.innerText).find((t) => t.includes(${JSON.stringify(title)}))`,
+      `the toast "${title}"`,
+    );
+
+  const storedToken = () =>
+    session.run<string>(`return JSON.parse(localStorage.getItem('lumora.session')).accessToken;`);
+
   it("shows an owner's broadcast live as a toast, on the bell and in its pop-over", async () => {
     await session.openSignedInLearner(learner);
     await waitFor(
@@ -114,18 +134,8 @@ describe('live notifications in the shell', () => {
     await session.run('window.__sameDocument = true;');
 
     const title = `Nghỉ học thứ Bảy ${Date.now().toString(36)}`;
-    await call('POST', '/api/v1/admin/notifications', ownerToken, {
-      title,
-      body: 'Phòng thí nghiệm VLSI bảo trì.',
-      category: 'system',
-      scope: 'org',
-      audience: { kind: 'role', role: 'student' },
-    });
-
-    const toast = await waitFor<string>(
-      `[...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.innerText).find((t) => t.includes(${JSON.stringify(title)}))`,
-      'the toast',
-    );
+    await broadcast(title, 'Phòng thí nghiệm VLSI bảo trì.');
+    const toast = await toastWith(title);
     expect(toast).toContain('Phòng thí nghiệm VLSI bảo trì.');
     await waitFor(`${BADGE} === ${before + 1}`, 'the unread count to rise by one');
     expect(await session.run<boolean>('return window.__sameDocument === true;')).toBe(true);
@@ -141,6 +151,32 @@ describe('live notifications in the shell', () => {
     ).catch((error: unknown) => {
       throw new Error(`${String(error)}; pop-over: ${listed}`);
     });
+    expect(await session.run<string[]>('return window.__errors;')).toEqual([]);
+  });
+
+  it('comes back after an outage with what it missed, and hears the next broadcast', async () => {
+    const stamp = Date.now().toString(36);
+    const tokenBefore = await storedToken();
+    const unread = await session.run<number>(`return ${BADGE};`);
+    await call('PUT', '/dev/notifications/stream', undefined, { status: 503 });
+    await expect.poll(streamsOpen, { timeout: 10_000, interval: 200 }).toBe(0);
+    const missed = `Đổi phòng thi ${stamp}`;
+    await broadcast(missed, 'Thi tại phòng C4-201.');
+    // The engine's own retry is refused; the page then gives up on that stream and comes back
+    // later with a refreshed token, which shows in the stored session.
+    await waitFor(
+      `JSON.parse(localStorage.getItem('lumora.session')).accessToken !== ${JSON.stringify(tokenBefore)}`,
+      'the page to refresh its token for a new stream',
+    );
+    await call('PUT', '/dev/notifications/stream', undefined, { status: null });
+    await expect.poll(streamsOpen, { timeout: 40_000, interval: 200 }).toBe(1);
+    // Reopening refreshes the count, so what came while the stream was down is counted too.
+    await waitFor(`${BADGE} === ${unread + 1}`, 'the missed broadcast on the count');
+
+    const next = `Mở lớp bổ trợ ${stamp}`;
+    await broadcast(next, 'Đăng ký tại văn phòng khoa.');
+    expect(await toastWith(next)).toContain('Đăng ký tại văn phòng khoa.');
+    await waitFor(`${BADGE} === ${unread + 2}`, 'the next broadcast on the count');
     expect(await session.run<string[]>('return window.__errors;')).toEqual([]);
   });
 });
