@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useDeferredValue, useMemo, useState, useSyncExternalStore } from 'react';
 import { SearchX, Sparkles } from 'lucide-react';
 import { useQueryClient } from '@tanstack/react-query';
 import { errorMessage } from '../../core/api';
@@ -10,12 +10,18 @@ import {
   PageHeader,
   ReloadButton,
   SearchBox,
-  useDebouncedValue,
 } from '../../core/kit';
+import { useWindowedRows } from '../../core/kit/useWindowedRows';
 import { queryKeys } from '../../core/query';
 import { cn, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../../core/ui';
 import { useCatalog, useCatalogTags, useGrantedCourses, useProgressSummaries } from '../api';
-import { CATALOG_ORDERS, catalogItems, type CatalogOrder } from '../model/catalog';
+import {
+  CATALOG_ORDERS,
+  catalogIndex,
+  filterCatalog,
+  type CatalogOrder,
+  type CourseCardItem,
+} from '../model/catalog';
 import type { CatalogTag } from '../model/types';
 import { CourseCard } from '../home/CourseCard';
 
@@ -29,19 +35,21 @@ export function CatalogPage() {
   const [order, setOrder] = useState<CatalogOrder>('mine');
   const [tagId, setTagId] = useState<string | null>(null);
 
-  const applied = useDebouncedValue(search);
-  const now = new Date();
-  const items = useMemo(
+  // Filtering is local: the field follows every keystroke at once and the list catches up
+  // as soon as React has time, so typing never waits for two thousand cards.
+  const applied = useDeferredValue(search);
+  const index = useMemo(
     () =>
-      catalogItems(
+      catalogIndex(
         grants.data ?? [],
         catalog.data ?? [],
         (courseId) => progress.data?.find((p) => p.courseId === courseId),
-        { search: applied, order, tagId },
+        order,
         new Date(),
       ),
-    [grants.data, catalog.data, progress.data, applied, order, tagId],
+    [grants.data, catalog.data, progress.data, order],
   );
+  const items = useMemo(() => filterCatalog(index, applied, tagId), [index, applied, tagId]);
 
   const refetchAll = () =>
     Promise.all(
@@ -108,11 +116,7 @@ export function CatalogPage() {
             />
           )}
           {items.length > 0 ? (
-            <div className="grid gap-5 sm:grid-cols-2 lg:grid-cols-3">
-              {items.map((item) => (
-                <CourseCard key={item.courseId} item={item} now={now} />
-              ))}
-            </div>
+            <CourseGrid items={items} />
           ) : (
             !catalog.isError &&
             (filtering ? (
@@ -132,6 +136,76 @@ export function CatalogPage() {
         </>
       )}
     </PageContainer>
+  );
+}
+
+/** Columns of the card grid, following the same breakpoints as the classes below. */
+const COLUMN_QUERIES: [string, number][] = [
+  ['(min-width: 64rem)', 3],
+  ['(min-width: 40rem)', 2],
+];
+
+function subscribeColumns(onChange: () => void) {
+  const lists = COLUMN_QUERIES.map(([query]) => window.matchMedia(query));
+  for (const list of lists) list.addEventListener('change', onChange);
+  return () => {
+    for (const list of lists) list.removeEventListener('change', onChange);
+  };
+}
+
+function currentColumns(): number {
+  if (typeof window.matchMedia !== 'function') return 1;
+  return COLUMN_QUERIES.find(([query]) => window.matchMedia(query).matches)?.[1] ?? 1;
+}
+
+function useGridColumns(): number {
+  return useSyncExternalStore(
+    (onChange) => (typeof window.matchMedia === 'function' ? subscribeColumns(onChange) : () => {}),
+    currentColumns,
+  );
+}
+
+const ROW_GAP = 20;
+
+/** The cards, only the rows near the viewport rendered: the catalog can hold thousands. */
+function CourseGrid({ items }: { items: CourseCardItem[] }) {
+  const columns = useGridColumns();
+  const now = useMemo(() => new Date(), []);
+  const {
+    attach,
+    items: shown,
+    padTop,
+    padBottom,
+    rowOf,
+  } = useWindowedRows({
+    count: items.length,
+    columns,
+    estimateRowHeight: 340,
+    gap: ROW_GAP,
+    overscan: 2,
+  });
+  const { start, end } = shown;
+  return (
+    <div
+      ref={attach}
+      role="list"
+      aria-label="Danh sách khoá học"
+      className="grid gap-x-5 sm:grid-cols-2 lg:grid-cols-3"
+      style={{ rowGap: ROW_GAP, paddingTop: padTop, paddingBottom: padBottom }}
+    >
+      {items.slice(start, end).map((item, offset) => (
+        <div
+          key={item.courseId}
+          role="listitem"
+          aria-setsize={items.length}
+          aria-posinset={start + offset + 1}
+          data-row={rowOf(start + offset)}
+          className="flex flex-col [&>article]:flex-1"
+        >
+          <CourseCard item={item} now={now} />
+        </div>
+      ))}
+    </div>
   );
 }
 

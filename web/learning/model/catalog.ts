@@ -88,24 +88,35 @@ export interface CatalogQuery {
   order: CatalogOrder;
 }
 
-/** The catalog page's list: the learner's own courses merged with the open ones, filtered and ordered. */
-export function catalogItems(
+/** A card with what the search compares, folded once when the list is built. */
+export interface IndexedCard {
+  item: CourseCardItem;
+  /** Folded title and instructor name, joined by a line break so no match spans both. */
+  searchKey: string;
+  tagIds: readonly string[] | null;
+}
+
+function indexed(item: CourseCardItem): IndexedCard {
+  return {
+    item,
+    searchKey: `${normaliseSearch(item.title)}\n${normaliseSearch(item.catalog?.instructor?.fullName ?? '')}`,
+    tagIds: item.catalog?.tagIds ?? null,
+  };
+}
+
+/**
+ * The catalog page's list before any search or tag: the learner's own courses merged with the
+ * open ones and ordered, each with its folded search text. Filtering keeps this order (the
+ * sorts are stable), so a keystroke only has to filter.
+ */
+export function catalogIndex(
   grants: GrantedCourse[],
   catalog: CatalogCourse[],
   progressOf: (courseId: string) => CourseProgressSummary | undefined,
-  query: CatalogQuery,
+  order: CatalogOrder,
   now: Date,
-): CourseCardItem[] {
-  const needle = normaliseSearch(query.search);
+): IndexedCard[] {
   const entryOf = new Map(catalog.map((c) => [c.id, c]));
-  const matches = (title: string, entry: CatalogCourse | null) => {
-    if (query.tagId && !entry?.tagIds?.includes(query.tagId)) return false;
-    if (!needle) return true;
-    return (
-      normaliseSearch(title).includes(needle) ||
-      normaliseSearch(entry?.instructor?.fullName ?? '').includes(needle)
-    );
-  };
 
   const granted = dedupeGrants(grants, now)
     .map((grant): CourseCardItem => {
@@ -119,22 +130,55 @@ export function catalogItems(
         progress: progressOf(grant.courseId),
       };
     })
-    .filter((item) => matches(item.title, item.catalog))
     .map((item) => ({ item, rank: learningRank(item, now) }))
     .sort((a, b) => a.rank - b.rank)
     .map(({ item }) => item);
 
   const grantedIds = new Set(grants.map((g) => g.courseId));
-  const catalogOnly = catalog
-    .filter((c) => !grantedIds.has(c.id) && matches(c.title, c))
-    .map(catalogCardItem);
+  const catalogOnly = catalog.filter((c) => !grantedIds.has(c.id)).map(catalogCardItem);
 
-  if (query.order === 'mine') {
-    return [...granted, ...catalogOnly.sort((a, b) => newestFirst(a.catalog!, b.catalog!))];
+  let ordered: CourseCardItem[];
+  if (order === 'mine') {
+    ordered = [...granted, ...catalogOnly.sort((a, b) => newestFirst(a.catalog!, b.catalog!))];
+  } else {
+    const compare = order === 'newest' ? newestFirst : popularFirst;
+    const withEntry = [...granted.filter((i) => i.catalog), ...catalogOnly].sort((a, b) =>
+      compare(a.catalog!, b.catalog!),
+    );
+    ordered = [...withEntry, ...granted.filter((i) => !i.catalog)];
   }
-  const compare = query.order === 'newest' ? newestFirst : popularFirst;
-  const withEntry = [...granted.filter((i) => i.catalog), ...catalogOnly].sort((a, b) =>
-    compare(a.catalog!, b.catalog!),
+  return ordered.map(indexed);
+}
+
+/** The cards matching a search text and a tag, in the index's order. */
+export function filterCatalog(
+  index: readonly IndexedCard[],
+  search: string,
+  tagId: string | null,
+): CourseCardItem[] {
+  const needle = normaliseSearch(search);
+  if (!needle && !tagId) return index.map((card) => card.item);
+  const out: CourseCardItem[] = [];
+  for (const card of index) {
+    // A course without a catalog entry never matches a tag.
+    if (tagId && !card.tagIds?.includes(tagId)) continue;
+    if (needle && !card.searchKey.includes(needle)) continue;
+    out.push(card.item);
+  }
+  return out;
+}
+
+/** The catalog page's list: the learner's own courses merged with the open ones, filtered and ordered. */
+export function catalogItems(
+  grants: GrantedCourse[],
+  catalog: CatalogCourse[],
+  progressOf: (courseId: string) => CourseProgressSummary | undefined,
+  query: CatalogQuery,
+  now: Date,
+): CourseCardItem[] {
+  return filterCatalog(
+    catalogIndex(grants, catalog, progressOf, query.order, now),
+    query.search,
+    query.tagId,
   );
-  return [...withEntry, ...granted.filter((i) => !i.catalog)];
 }

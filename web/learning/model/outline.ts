@@ -1,3 +1,4 @@
+import { foldForSearch } from '../../core/text/foldForSearch';
 import { longDuration, pad2 } from './format';
 import {
   curriculumItemFacts,
@@ -246,4 +247,44 @@ export function neighbours(
     previous: currentLectureIndex >= 0 ? wrap(earlier[earlier.length - 1]) : null,
     next: currentLectureIndex >= 0 ? wrap(later) : null,
   };
+}
+
+/** A curriculum lecture with its place in the chapter and its folded title, for the search. */
+export interface IndexedLecture {
+  lecture: CurriculumLecture;
+  /** 0-based place in its chapter ("Bài {nn}" keeps it while filtering). */
+  index: number;
+  key: string;
+}
+
+export interface IndexedChapter {
+  chapter: CurriculumChapter;
+  /** 0-based place in the course. */
+  index: number;
+  lectures: IndexedLecture[];
+}
+
+/** Folds every lecture title once, so a keystroke only compares. */
+export function indexCurriculum(curriculum: LearnerCurriculum): IndexedChapter[] {
+  return curriculum.chapters.map((chapter, index) => ({
+    chapter,
+    index,
+    lectures: chapter.lectures.map((lecture, li) => ({
+      lecture,
+      index: li,
+      key: foldForSearch(lecture.title).trim(),
+    })),
+  }));
+}
+
+/** Chapters holding lectures whose title contains the text; all of them for a blank text. */
+export function filterCurriculum(chapters: IndexedChapter[], search: string): IndexedChapter[] {
+  const needle = foldForSearch(search).trim();
+  if (!needle) return chapters;
+  const out: IndexedChapter[] = [];
+  for (const chapter of chapters) {
+    const lectures = chapter.lectures.filter((l) => l.key.includes(needle));
+    if (lectures.length > 0) out.push({ ...chapter, lectures });
+  }
+  return out;
 }

@@ -1,3 +1,4 @@
+import { memo, useDeferredValue, useMemo, useState } from 'react';
 import { Link, useNavigate, useParams } from 'react-router';
 import { useQueryClient } from '@tanstack/react-query';
 import {
@@ -11,6 +12,7 @@ import {
   PauseCircle,
   PlayCircle,
   RotateCcw,
+  SearchX,
   TimerOff,
   type LucideIcon,
 } from 'lucide-react';
@@ -23,7 +25,9 @@ import {
   PageHeader,
   ProgressBar,
   ReloadButton,
+  SearchBox,
 } from '../../core/kit';
+import { useWindowedRows } from '../../core/kit/useWindowedRows';
 import { queryKeys } from '../../core/query';
 import { Badge, Button, Card, cn, Tooltip, TooltipContent, TooltipTrigger } from '../../core/ui';
 import { useCurriculum } from '../api';
@@ -32,7 +36,13 @@ import { accessLine } from '../model/grants';
 import { curriculumItemFacts } from '../model/items';
 import { learnPath } from '../model/links';
 import { lockText } from '../model/locks';
-import { lecturePosition, nextLecture } from '../model/outline';
+import {
+  filterCurriculum,
+  indexCurriculum,
+  lecturePosition,
+  nextLecture,
+  type IndexedLecture,
+} from '../model/outline';
 import type { CurriculumChapter, CurriculumLecture, LearnerCurriculum } from '../model/types';
 import { CourseThumbnail } from '../shared/CourseThumbnail';
 import { ItemSummary } from '../shared/ItemSummary';
@@ -223,6 +233,11 @@ function ProgressPanel({ courseId, data }: { courseId: string; data: LearnerCurr
 
 function Contents({ courseId, data }: { courseId: string; data: LearnerCurriculum }) {
   const next = nextLecture(data);
+  const [search, setSearch] = useState('');
+  // The field follows each keystroke at once; the long outline catches up when React can.
+  const applied = useDeferredValue(search);
+  const index = useMemo(() => indexCurriculum(data), [data]);
+  const chapters = useMemo(() => filterCurriculum(index, applied), [index, applied]);
   return (
     <>
       <div className="flex flex-wrap items-baseline justify-between gap-2">
@@ -238,15 +253,33 @@ function Contents({ courseId, data }: { courseId: string; data: LearnerCurriculu
           description="Giảng viên chưa xuất bản chương nào cho khoá học này."
         />
       ) : (
-        data.chapters.map((chapter, ci) => (
-          <ChapterCard
-            key={chapter.id}
-            courseId={courseId}
-            chapter={chapter}
-            index={ci}
-            nextId={next?.lecture.id ?? null}
+        <>
+          <SearchBox
+            value={search}
+            onValueChange={setSearch}
+            aria-label="Tìm bài giảng"
+            placeholder="Tìm bài giảng theo tên"
+            className="sm:max-w-sm"
           />
-        ))
+          {chapters.length === 0 ? (
+            <EmptyPanel
+              icon={SearchX}
+              title="Không có bài giảng phù hợp"
+              description="Thử từ khoá khác."
+            />
+          ) : (
+            chapters.map(({ chapter, index: ci, lectures }) => (
+              <ChapterCard
+                key={chapter.id}
+                courseId={courseId}
+                chapter={chapter}
+                index={ci}
+                lectures={lectures}
+                nextId={next?.lecture.id ?? null}
+              />
+            ))
+          )}
+        </>
       )}
     </>
   );
@@ -256,11 +289,14 @@ function ChapterCard({
   courseId,
   chapter,
   index,
+  lectures,
   nextId,
 }: {
   courseId: string;
   chapter: CurriculumChapter;
   index: number;
+  /** The chapter's lectures left by the search. */
+  lectures: IndexedLecture[];
   nextId: string | null;
 }) {
   const { completedLectures, totalLectures, percent } = chapter.progress;
@@ -290,42 +326,71 @@ function ChapterCard({
           <ProgressBar value={percent} className="h-1.5" label={`Tiến độ ${chapter.name}`} />
         </div>
       </div>
-      {chapter.lectures.length === 0 ? (
+      {lectures.length === 0 ? (
         <p className="px-5 py-4 text-sm text-muted-foreground">Chương này chưa có bài giảng.</p>
       ) : (
-        <ul className="divide-y">
-          {chapter.lectures.map((lecture, li) => (
-            <LectureRow
-              key={lecture.id}
-              courseId={courseId}
-              lecture={lecture}
-              index={li}
-              isNext={lecture.id === nextId}
-            />
-          ))}
-        </ul>
+        <LectureList courseId={courseId} lectures={lectures} nextId={nextId} />
       )}
     </Card>
   );
 }
 
-function LectureRow({
+/** A chapter's lectures; a chapter can hold hundreds, so only those near the viewport render. */
+function LectureList({
+  courseId,
+  lectures,
+  nextId,
+}: {
+  courseId: string;
+  lectures: IndexedLecture[];
+  nextId: string | null;
+}) {
+  const {
+    attach,
+    items: shown,
+    padTop,
+    padBottom,
+  } = useWindowedRows({ count: lectures.length, estimateRowHeight: 76 });
+  const { start, end } = shown;
+  return (
+    <ul ref={attach} className="divide-y" style={{ paddingTop: padTop, paddingBottom: padBottom }}>
+      {lectures.slice(start, end).map(({ lecture, index }, offset) => (
+        <LectureRow
+          key={lecture.id}
+          courseId={courseId}
+          lecture={lecture}
+          index={index}
+          isNext={lecture.id === nextId}
+          row={start + offset}
+          setSize={lectures.length}
+        />
+      ))}
+    </ul>
+  );
+}
+
+const LectureRow = memo(function LectureRow({
   courseId,
   lecture,
   index,
   isNext,
+  row,
+  setSize,
 }: {
   courseId: string;
   lecture: CurriculumLecture;
   index: number;
   isNext: boolean;
+  /** Place among the rendered list's rows (0-based), for the windowing. */
+  row: number;
+  setSize: number;
 }) {
   const navigate = useNavigate();
   const Icon = lecture.completed ? Check : lecture.locked ? Lock : PlayCircle;
   const text = lecture.locked ? lockText(lecture.lockReason) : null;
   const partly =
     !lecture.completed && !isNext && lecture.progressPercent > 0 && lecture.progressPercent < 100;
-  const row = (
+  const body = (
     <button
       type="button"
       disabled={lecture.locked}
@@ -367,20 +432,20 @@ function LectureRow({
     </button>
   );
   return (
-    <li>
+    <li data-row={row} aria-setsize={setSize} aria-posinset={row + 1}>
       {lecture.locked ? (
         <Tooltip>
           <TooltipTrigger asChild>
             {/* A disabled button gets no pointer events; the wrapper carries the tooltip. */}
             <span className="block" tabIndex={0}>
-              {row}
+              {body}
             </span>
           </TooltipTrigger>
           <TooltipContent>{text}</TooltipContent>
         </Tooltip>
       ) : (
-        row
+        body
       )}
     </li>
   );
-}
+});
