@@ -1,4 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
+import { memo, type NamedExoticComponent, type ReactNode } from 'react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -9,7 +10,41 @@ import { installFakeBridge } from '../../test/fakeBridge';
 import { API, server } from '../../test/server';
 import { expectIsolated, expectWraps, LONG_WORD, RLO_NAME } from '../../test/userText';
 import type { AttemptQuestion } from '../model';
+import type * as PaletteCellModule from './PaletteCell';
+import type * as QuestionCardModule from './QuestionCard';
 import { TakeScreen } from './TakeScreen';
+
+/** Renders of each palette cell (by question id) and of the question card, since the last reset. */
+const renders = vi.hoisted(() => ({ cells: new Map<string, number>(), card: 0 }));
+
+// The real cell and card, counted: the count shows what an answer makes React render again.
+// The inner render runs as part of the counted one, so its own store subscriptions count too.
+function counted<P extends object>(
+  component: NamedExoticComponent<P>,
+  count: (props: P) => void,
+): NamedExoticComponent<P> {
+  const inner = (component as unknown as { type: (props: P) => ReactNode }).type;
+  return memo(function Counted(props: P) {
+    count(props);
+    return inner(props);
+  });
+}
+vi.mock('./PaletteCell', async (importOriginal) => {
+  const real = await importOriginal<typeof PaletteCellModule>();
+  return {
+    ...real,
+    PaletteCell: counted(real.PaletteCell, ({ questionId }) =>
+      renders.cells.set(questionId, (renders.cells.get(questionId) ?? 0) + 1),
+    ),
+  };
+});
+vi.mock('./QuestionCard', async (importOriginal) => {
+  const real = await importOriginal<typeof QuestionCardModule>();
+  return {
+    ...real,
+    QuestionCard: counted(real.QuestionCard, () => (renders.card += 1)),
+  };
+});
 
 const essay = (over: Partial<AttemptQuestion> = {}): AttemptQuestion => ({
   questionId: 'q1',
@@ -193,5 +228,73 @@ describe('user text on the take screen', () => {
     const option = screen.getByText(LONG_WORD);
     expectWraps(option);
     expectIsolated(option);
+  });
+});
+
+describe('answering renders only what shows the answer', () => {
+  const choice = (questionId: string, type: AttemptQuestion['type']): AttemptQuestion => ({
+    questionId,
+    type,
+    content: `Câu hỏi ${questionId}`,
+    media: [],
+    options: [
+      { optionKey: 'A', content: 'Phương án A' },
+      { optionKey: 'B', content: 'Phương án B' },
+      { optionKey: 'C', content: 'Phương án C' },
+    ],
+    answerJson: null,
+  });
+  const questions = [
+    essay({ questionId: 'q1' }),
+    choice('q2', 'single_choice'),
+    choice('q3', 'multi_choice'),
+    choice('q4', 'ordering'),
+    ...Array.from({ length: 20 }, (_, i) => essay({ questionId: `e${i}` })),
+  ];
+  const reset = () => {
+    renders.cells.clear();
+    renders.card = 0;
+  };
+  beforeEach(reset);
+
+  it('touches one palette cell, the legend and the card per answer, never the other cells', async () => {
+    const user = userEvent.setup();
+    renderTake('renders', { questions });
+    const box = await screen.findByRole('textbox', { name: 'Câu trả lời của bạn' });
+    const palette = screen.getByRole('complementary', { name: 'Danh sách câu hỏi' });
+
+    reset();
+    await user.type(box, 'Moore');
+    expect(box).toHaveValue('Moore');
+    // Five keystrokes: the card each time, its cell once (it became answered), no other cell.
+    expect(Object.fromEntries(renders.cells)).toEqual({ q1: 1 });
+    expect(renders.card).toBe(5);
+    expect(within(palette).getByText('Đã trả lời (2)')).toBeInTheDocument();
+
+    // Moving renders the card and the two cells whose "current" changed.
+    reset();
+    await user.click(within(palette).getByRole('button', { name: '2' }));
+    expect(await screen.findByText('Câu hỏi q2')).toBeInTheDocument();
+    expect(Object.fromEntries(renders.cells)).toEqual({ q1: 1, q2: 1 });
+
+    reset();
+    await user.click(screen.getByRole('radio', { name: 'Phương án B' }));
+    expect(screen.getByRole('radio', { name: 'Phương án B' })).toHaveAttribute(
+      'aria-checked',
+      'true',
+    );
+    await user.click(screen.getByRole('button', { name: 'Đánh dấu xem lại' }));
+    expect(within(palette).getByText('Đã trả lời (3)')).toBeInTheDocument();
+    expect(within(palette).getByText('Xem lại (1)')).toBeInTheDocument();
+    // Answered, then flagged: q2's cell twice, no other cell.
+    expect(Object.fromEntries(renders.cells)).toEqual({ q2: 2 });
+    expect(renders.card).toBe(2);
+
+    // Leaving q2 shows it flagged.
+    reset();
+    await user.click(within(palette).getByRole('button', { name: '3' }));
+    expect(await screen.findByText('Câu hỏi q3')).toBeInTheDocument();
+    expect(within(palette).getByRole('button', { name: '2' })).toHaveClass('border-warning');
+    expect(Object.fromEntries(renders.cells)).toEqual({ q2: 1, q3: 1 });
   });
 });

@@ -1,26 +1,16 @@
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import { ArrowLeft, Clock, Flag, WifiOff } from 'lucide-react';
+import { ArrowLeft, Clock, WifiOff } from 'lucide-react';
 import { useLocation, useNavigate, useParams } from 'react-router';
 import { ApiError, errorMessage } from '../../core/api';
 import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
 import { Button, Skeleton, Spinner, cn, toast } from '../../core/ui';
 import { CaptureProtectionScope } from '../../learning/player/CaptureProtectionScope';
-import {
-  AnswerArea,
-  EXAM_QUESTION_TYPE_LABELS,
-  QuestionMediaList,
-  answerPayload,
-  chooseOption,
-  isAnswered,
-  orderedOptions,
-  readSavedAnswer,
-  type AttemptQuestion,
-  type LocalAnswer,
-} from '../model';
-import { moveRow, needsSeededOrder } from './answers';
+import { AnswerStore, useAnswerCounts } from './answerStore';
+import { needsSeededOrder } from './answers';
 import { enterOnce } from './enter';
 import { Palette } from './Palette';
+import { QuestionCard } from './QuestionCard';
 import {
   fetchSchedule,
   resultPath,
@@ -39,10 +29,9 @@ import {
   secondsLeft,
 } from './timer';
 
-const EXAM_LIST_PATH = '/exams';
+export { TYPING_PAUSE_MS } from './QuestionCard';
 
-/** Typing pause after which a text answer is saved. */
-export const TYPING_PAUSE_MS = 800;
+const EXAM_LIST_PATH = '/exams';
 
 /** "Làm lại" on the exam list asks for a new attempt through the navigation state or `?retake=1`. */
 function wantsRetake(state: unknown, search: string): boolean {
@@ -146,10 +135,14 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
   const navigate = useNavigate();
   const queryClient = useQueryClient();
   const { attempt, questions } = sheet;
-  const [answers, setAnswers] = useState<Record<string, LocalAnswer>>(() =>
-    Object.fromEntries(questions.map((q) => [q.questionId, readSavedAnswer(q)])),
-  );
+  // Answers live outside React state: one answer must not render the whole screen again.
+  const [store] = useState(() => new AnswerStore(questions));
   const [index, setIndex] = useState(0);
+  const step = useCallback(
+    (by: -1 | 1) =>
+      setIndex((current) => Math.min(questions.length - 1, Math.max(0, current + by))),
+    [questions.length],
+  );
   const [confirming, setConfirming] = useState(false);
   const [submitting, setSubmitting] = useState(false);
   const [finished, setFinished] = useState(false);
@@ -258,38 +251,6 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
     };
   }, [blocked, queue]);
 
-  const question = questions[index]!;
-  const answer = answers[question.questionId]!;
-
-  const change = (q: AttemptQuestion, next: LocalAnswer, delayMs = 0) => {
-    setAnswers((all) => ({ ...all, [q.questionId]: next }));
-    queue.put(q.questionId, answerPayload(q.type, next), delayMs);
-  };
-
-  const onChoose = (key: string) => {
-    const selectedKeys = chooseOption(question.type, answer.selectedKeys, key);
-    change(question, { ...answer, selectedKeys });
-  };
-  const onMove = (row: number, step: -1 | 1) => {
-    const selectedKeys = moveRow(
-      orderedOptions(question.options, answer.selectedKeys).map((o) => o.optionKey),
-      row,
-      step,
-    );
-    change(question, { ...answer, selectedKeys });
-  };
-  const onType = (answerText: string) =>
-    change(question, { ...answer, answerText }, TYPING_PAUSE_MS);
-  const onTextBlur = () => queue.sendNow(question.questionId);
-  const toggleFlag = () =>
-    setAnswers((all) => ({
-      ...all,
-      [question.questionId]: { ...answer, flagged: !answer.flagged },
-    }));
-
-  const answeredCount = questions.filter((q) => isAnswered(answers[q.questionId]!)).length;
-  const unanswered = questions.length - answeredCount;
-
   return (
     <>
       <header className="sticky top-0 z-10 flex items-center gap-4 border-b bg-background px-4 py-3">
@@ -338,61 +299,21 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
         </div>
       )}
       <main className="mx-auto flex w-full max-w-6xl flex-1 gap-6 p-4">
-        <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 self-start rounded-lg border p-5">
-          <div className="flex items-center justify-between gap-3">
-            <p className="text-sm text-muted-foreground">
-              Câu {index + 1} / {questions.length} · {EXAM_QUESTION_TYPE_LABELS[question.type]}
-            </p>
-            <Button
-              variant="ghost"
-              size="sm"
-              aria-pressed={answer.flagged}
-              className={answer.flagged ? 'text-warning' : 'text-muted-foreground'}
-              onClick={toggleFlag}
-            >
-              <Flag aria-hidden="true" />
-              {answer.flagged ? 'Bỏ đánh dấu' : 'Đánh dấu xem lại'}
-            </Button>
-          </div>
-          <p dir="auto" className="user-text whitespace-pre-wrap">
-            {question.content}
-          </p>
-          <QuestionMediaList media={question.media} />
-          <AnswerArea
-            key={question.questionId}
-            question={question}
-            answer={answer}
-            onChoose={onChoose}
-            onMove={onMove}
-            onTextChange={onType}
-            onTextBlur={onTextBlur}
-          />
-          <div className="mt-2 flex justify-between">
-            <Button variant="outline" disabled={index === 0} onClick={() => setIndex(index - 1)}>
-              ← Câu trước
-            </Button>
-            <Button
-              variant="outline"
-              disabled={index === questions.length - 1}
-              onClick={() => setIndex(index + 1)}
-            >
-              Câu tiếp →
-            </Button>
-          </div>
-        </section>
-        <Palette questions={questions} answers={answers} current={index} onJump={setIndex} />
+        <QuestionCard
+          question={questions[index]!}
+          index={index}
+          total={questions.length}
+          store={store}
+          queue={queue}
+          onStep={step}
+        />
+        <Palette questions={questions} store={store} current={index} onJump={setIndex} />
       </main>
-      <ConfirmDialog
+      <SubmitDialog
         open={confirming}
         onOpenChange={setConfirming}
-        title="Nộp bài thi?"
-        description={
-          unanswered > 0
-            ? `Bạn còn ${unanswered} câu chưa trả lời. Sau khi nộp, bạn không thể tiếp tục làm bài.`
-            : 'Bạn đã trả lời tất cả các câu hỏi. Sau khi nộp, bạn không thể thay đổi câu trả lời.'
-        }
-        confirmLabel="Nộp bài"
-        destructive={false}
+        store={store}
+        total={questions.length}
         onConfirm={async () => {
           const outcome = await runSubmit(false);
           if (!outcome) throw new Error('busy');
@@ -423,5 +344,33 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
         }}
       />
     </>
+  );
+}
+
+interface SubmitDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  store: AnswerStore;
+  total: number;
+  onConfirm: () => Promise<void>;
+}
+
+// Follows the answered count by itself, so the screen around it does not render per answer.
+function SubmitDialog({ open, onOpenChange, store, total, onConfirm }: SubmitDialogProps) {
+  const unanswered = total - useAnswerCounts(store).answered;
+  return (
+    <ConfirmDialog
+      open={open}
+      onOpenChange={onOpenChange}
+      title="Nộp bài thi?"
+      description={
+        unanswered > 0
+          ? `Bạn còn ${unanswered} câu chưa trả lời. Sau khi nộp, bạn không thể tiếp tục làm bài.`
+          : 'Bạn đã trả lời tất cả các câu hỏi. Sau khi nộp, bạn không thể thay đổi câu trả lời.'
+      }
+      confirmLabel="Nộp bài"
+      destructive={false}
+      onConfirm={onConfirm}
+    />
   );
 }
