@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,17 @@ std::string dev_env(const char* name) {
   }
 }
 
+// The start-up bench's timing probe (LUMORA_BENCH_PROBE names its file); development builds only.
+std::string bench_probe() {
+  const std::string path = dev_env("LUMORA_BENCH_PROBE");
+  if (path.empty()) return {};
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) std::fprintf(stderr, "lumora: the bench probe %s is unreadable\n", path.c_str());
+  return file ? text.str() : std::string();
+}
+
 std::filesystem::path cache_dir() {
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / settings::application_id;
@@ -75,7 +88,12 @@ int main(int argc, char** argv) {
   // Software rendering keeps about a third of the memory off the table when
   // there is no GPU; the user's own renderer choice wins.
   const bool software = dev_env("LUMORA_RENDERING") != "default";
-  if (software) setenv("GSK_RENDERER", "cairo", 0);
+  if (software) {
+    setenv("GSK_RENDERER", "cairo", 0);
+    // GTK would still open a GL display at start-up only to pick a visual: a Mesa driver
+    // and its LLVM loaded into the window process for nothing (about 8 MiB at idle).
+    setenv("GDK_DEBUG", "gl-disable", 0);
+  }
   std::signal(SIGPIPE, SIG_IGN);
 
   const std::string dev_server = dev_env("LUMORA_DEV_SERVER_URL");
@@ -85,7 +103,7 @@ int main(int argc, char** argv) {
   bridge::CommandRegistry registry;
   platform::gtk::GtkEngine engine(
       platform::gtk::EngineOptions{std::string(settings::application_id), std::string(settings::product_name), data_dir, cache_dir(),
-                                   automation, software, !dev_env("LUMORA_REPORT_LOAD").empty()},
+                                   automation, software, !dev_env("LUMORA_REPORT_LOAD").empty(), bench_probe()},
       registry);
 
   // 1. Store facility.

@@ -96,6 +96,14 @@ struct EngineCallbacks {
     }
   }
 
+  // The start-up bench's probe reports its marks here; they go to stderr as one line each.
+  static void probe_message(WebKitUserContentManager*, JSCValue* value, gpointer) {
+    char* text = jsc_value_to_string(value);
+    std::fprintf(stderr, "lumora: probe %s\n", text != nullptr ? text : "");
+    std::fflush(stderr);
+    g_free(text);
+  }
+
   static void view_close(WebKitWebView* view, gpointer) {
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
     if (root != nullptr) gtk_window_destroy(GTK_WINDOW(root));
@@ -189,6 +197,14 @@ int GtkEngine::run(const app::Context& context) {
 
 WebKitWebView* GtkEngine::create_view(const std::string& label, bool controlled) {
   WebKitUserContentManager* manager = create_bridge_content_manager();
+  if (!options_.probe_script.empty()) {
+    WebKitUserScript* probe = webkit_user_script_new(options_.probe_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, probe);
+    webkit_user_script_unref(probe);
+    g_signal_connect(manager, "script-message-received::lumoraProbe", G_CALLBACK(EngineCallbacks::probe_message), nullptr);
+    webkit_user_content_manager_register_script_message_handler(manager, "lumoraProbe", nullptr);
+  }
   WebKitSettings* settings = webkit_settings_new();
   if (options_.software_rendering) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   WebKitNetworkSession* session = controlled ? webkit_web_context_get_network_session_for_automation(context_) : session_;

@@ -21,6 +21,7 @@ struct EngineOptions {
   bool automation = false;          // started by WebKitWebDriver
   bool software_rendering = true;   // hardware acceleration policy NEVER
   bool report_load = false;         // print a line when the page has loaded (benchmarks)
+  std::string probe_script;         // development builds: a timing probe the start-up bench injects
 };
 
 class GtkEngine final : public Engine {
