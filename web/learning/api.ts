@@ -31,8 +31,27 @@ export async function fetchGrantedIds(
 
 export const fetchProgress = ({ signal }: Signal = {}) => call(learning.myProgress, { signal });
 
-export const fetchCatalog = ({ signal }: Signal = {}) =>
-  call(catalog.catalogCourses, { query: { limit: 100 }, signal });
+const CATALOG_PAGE = 100;
+/** Stops a misbehaving service that never sends a short page. */
+const CATALOG_PAGE_LIMIT = 100;
+
+/** Every open course: the pages of a hundred are read until one comes back short. */
+export async function fetchCatalog({ signal }: Signal = {}) {
+  const all = await call(catalog.catalogCourses, { query: { limit: CATALOG_PAGE }, signal });
+  for (
+    let page = 2, last = all.length;
+    last === CATALOG_PAGE && page <= CATALOG_PAGE_LIMIT;
+    page++
+  ) {
+    const more = await call(catalog.catalogCourses, {
+      query: { limit: CATALOG_PAGE, page },
+      signal,
+    });
+    all.push(...more);
+    last = more.length;
+  }
+  return all;
+}
 
 export const fetchCatalogTags = ({ signal }: Signal = {}) => call(catalog.catalogTags, { signal });
 

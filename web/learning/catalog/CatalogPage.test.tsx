@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/react';
+import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { http, HttpResponse } from 'msw';
@@ -37,15 +37,23 @@ const broken: [string, () => Response][] = [
   ['the wrong shape', () => HttpResponse.json({ data: { courses: 'none' } })],
 ];
 
-function openCatalog(unusable: 'catalog' | 'grants', answer: () => Response) {
+function openCatalog(
+  unusable: 'catalog' | 'grants' | null,
+  answer: () => Response = () => HttpResponse.json({ data: [] }),
+  courses: object[] = [course],
+) {
   let healed = false;
   const good = {
-    catalog: () => HttpResponse.json({ data: [course] }),
+    catalog: ({ request }: { request: Request }) => {
+      // Pages of a hundred, as the service sends them.
+      const page = Number(new URL(request.url).searchParams.get('page') ?? 1);
+      return HttpResponse.json({ data: courses.slice((page - 1) * 100, page * 100) });
+    },
     grants: () => HttpResponse.json({ data: [] }),
   };
   server.use(
-    http.get(`${API}/catalog/courses`, () =>
-      unusable === 'catalog' && !healed ? answer() : good.catalog(),
+    http.get(`${API}/catalog/courses`, ({ request }) =>
+      unusable === 'catalog' && !healed ? answer() : good.catalog({ request }),
     ),
     http.get(`${API}/me/enrollments`, () =>
       unusable === 'grants' && !healed ? answer() : good.grants(),
@@ -84,4 +92,32 @@ describe('catalog with an answer it cannot use', () => {
       expect(screen.queryByRole('alert')).toBeNull();
     },
   );
+});
+
+describe('a catalog of two thousand courses', () => {
+  const many = Array.from({ length: 2000 }, (_, i) => ({
+    ...course,
+    id: `c${i + 1}`,
+    title: i === 1500 ? 'Kiểm thử DFT nâng cao' : `Khoá học số ${i + 1}`,
+    publishedAt: `2026-01-01T00:00:00Z`,
+    instructor: i === 10 ? { fullName: 'Trần Đức Minh' } : null,
+  }));
+
+  it('reads every page, renders a window of cards, and searches titles and teachers folded', async () => {
+    openCatalog(null, undefined, many);
+    const list = await screen.findByRole('list', { name: 'Danh sách khoá học' });
+    const cards = within(list).getAllByRole('listitem');
+    expect(cards[0]).toHaveAttribute('aria-setsize', '2000');
+    expect(cards[0]).toHaveAttribute('aria-posinset', '1');
+    expect(cards.length).toBeLessThan(40);
+
+    const search = screen.getByRole('searchbox', { name: 'Tìm khoá học' });
+    await userEvent.type(search, 'kiem thu dft');
+    expect(await screen.findByText('Kiểm thử DFT nâng cao')).toBeInTheDocument();
+    expect(within(list).getAllByRole('listitem')).toHaveLength(1);
+
+    await userEvent.clear(search);
+    await userEvent.type(search, 'duc minh');
+    expect(await screen.findByText('Khoá học số 11')).toBeInTheDocument();
+  });
 });

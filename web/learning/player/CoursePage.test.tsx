@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { render, screen } from '@testing-library/react';
+import { render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createMemoryRouter, RouterProvider } from 'react-router';
@@ -97,5 +98,52 @@ describe('course page refusals', () => {
     expect(screen.getByText(/Chương 01 · Bài 01/)).toBeInTheDocument();
     expect(screen.getByText('Hoàn thành “Cổng logic” trước')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: /Flip-flop/ })).toBeDisabled();
+  });
+});
+
+describe('a long outline', () => {
+  const lectures = Array.from({ length: 400 }, (_, i) => ({
+    id: `l${i + 1}`,
+    title: i === 349 ? 'Mạch đếm đồng bộ' : `Bài học số ${i + 1}`,
+    completed: false,
+    progressPercent: 0,
+    itemCount: 1,
+    locked: false,
+    lockReason: null,
+  }));
+  const course = {
+    course: {
+      name: 'Khoá dài',
+      progress: { percent: 0, completedLectures: 0, totalLectures: 400 },
+    },
+    chapters: [
+      {
+        id: 'ch1',
+        name: 'Chương dài',
+        progress: { percent: 0, completedLectures: 0, totalLectures: 400 },
+        lectures,
+      },
+    ],
+  };
+
+  it('renders the rows near the viewport only, and a search finds a lecture far below', async () => {
+    server.use(http.get(`${API}/me/courses/c1`, () => HttpResponse.json({ data: course })));
+    renderCourse();
+    await screen.findByRole('button', { name: /^Bài 01\s*Bài học số 1(?!\d)/ });
+    const list = screen.getAllByRole('list').find((l) => l.tagName === 'UL')!;
+    const rows = within(list).getAllByRole('listitem');
+    expect(rows.length).toBeGreaterThan(5);
+    expect(rows.length).toBeLessThan(40);
+    expect(rows[0]).toHaveAttribute('aria-setsize', '400');
+    expect(rows[0]).toHaveAttribute('aria-posinset', '1');
+    expect(screen.queryByText('Mạch đếm đồng bộ')).toBeNull();
+
+    // Folded search: no diacritics typed; the lecture keeps its number in the chapter.
+    await userEvent.type(screen.getByRole('searchbox', { name: 'Tìm bài giảng' }), 'mach dem');
+    const found = await screen.findByRole('button', { name: /^Bài 350\s*Mạch đếm đồng bộ/ });
+    expect(found.closest('li')).toHaveAttribute('aria-setsize', '1');
+
+    await userEvent.type(screen.getByRole('searchbox', { name: 'Tìm bài giảng' }), ' xyz');
+    expect(await screen.findByText('Không có bài giảng phù hợp')).toBeInTheDocument();
   });
 });
