@@ -146,7 +146,11 @@ describe('linked student account', () => {
   it('switches a staff member into the existing linked account with a full session', async () => {
     const staff = await svc.signIn(EMAILS.staffWithLinked);
     const me = await svc.api('GET', '/me', { token: staff.accessToken });
-    expect(me.body.data.linkedStudent).toEqual({ email: 'vo.lan+hocvien@lumora.vn' });
+    expect(me.body.data.linkedStudent).toEqual({
+      id: expect.any(String),
+      fullName: 'Võ Thị Lan (học viên)',
+      email: 'vo.lan+hocvien@lumora.vn',
+    });
 
     const reply = await switchTo(staff.accessToken);
     expect(reply.status).toBe(200);
@@ -192,7 +196,11 @@ describe('linked student account', () => {
     });
     expect(switched.body.data.user.org.orgId).toBe(ORG_IDS.bachKhoa);
     const me = await svc.api('GET', '/me', { token: owner.accessToken });
-    expect(me.body.data.linkedStudent).toEqual({ email: 'chutruong.bk+hocvien@lumora.vn' });
+    expect(me.body.data.linkedStudent).toEqual({
+      id: created.body.data.id,
+      fullName: created.body.data.fullName,
+      email: 'chutruong.bk+hocvien@lumora.vn',
+    });
   });
 
   it.each([

@@ -165,7 +165,9 @@ export function profileOf(db: Database, user: User, orgId: string | null) {
     role: roleIn(user, org),
     platformRole: user.platformRole,
     org: org ? { ...org, orgName: org.name, orgSlug: org.slug } : null,
-    linkedStudent: linked ? { email: linked.email } : null,
+    linkedStudent: linked
+      ? { id: linked.id, fullName: linked.fullName, email: linked.email }
+      : null,
     isLinkedStudent: user.linkedToUserId !== null,
     createdAt: iso(user.createdAt),
   };

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { MemoryRouter } from 'react-router';
@@ -59,12 +60,15 @@ function ownerService(summary: 'ok' | 'fail') {
   );
 }
 
-function renderHome(current: Session) {
+function renderHome(
+  current: Session,
+  linkedStudent: { email: string; id?: string; fullName?: string } | null = null,
+) {
   sessionStore.set(current);
   sessionStore.setSpace({ mode: 'workspace', orgId: current.user.org?.orgId });
   const value = {
     session: current,
-    profile: { fullName: 'Võ Lan', linkedStudent: null },
+    profile: { fullName: 'Võ Lan', linkedStudent },
   } as unknown as SessionContextValue;
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
@@ -115,5 +119,36 @@ describe('staff home', () => {
     expect(screen.getByText('Tài khoản học viên của bạn')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Tải lại' })).toBeNull();
     expect(screen.queryByRole('list', { name: 'Số liệu tổ chức' })).toBeNull();
+  });
+
+  it.each([
+    { linked: null, register: true, grant: false },
+    // A profile kept from before the account's id was sent: nothing to grant to.
+    { linked: { email: 'lan+hocvien@lumora.vn' }, register: false, grant: false },
+    {
+      linked: { id: 'u-6', fullName: 'Võ Lan (học viên)', email: 'lan+hocvien@lumora.vn' },
+      register: false,
+      grant: true,
+    },
+  ])('offers the linked learner card its actions for $linked', ({ linked, register, grant }) => {
+    renderHome(session(), linked);
+    const has = (name: string) => screen.queryByRole('button', { name }) !== null;
+    expect(has('Đăng ký tài khoản học viên')).toBe(register);
+    expect(has('Cấp quyền khoá học')).toBe(grant);
+    if (linked) expect(screen.getByText(linked.email)).toBeInTheDocument();
+  });
+
+  it('grants a course to the linked learner, who cannot be taken off the grant', async () => {
+    server.use(http.get(`${API}/courses`, () => HttpResponse.json({ data: [] })));
+    renderHome(session(), {
+      id: 'u-6',
+      fullName: 'Võ Lan (học viên)',
+      email: 'lan+hocvien@lumora.vn',
+    });
+    await userEvent.click(screen.getByRole('button', { name: 'Cấp quyền khoá học' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Ghi danh học viên' });
+    expect(within(dialog).getByText('Võ Lan (học viên)')).toBeInTheDocument();
+    expect(within(dialog).queryByRole('button', { name: 'Thêm' })).toBeNull();
+    expect(within(dialog).queryByRole('button', { name: /^Bỏ / })).toBeNull();
   });
 });

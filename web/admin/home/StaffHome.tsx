@@ -1,7 +1,7 @@
-import { useState } from 'react';
+import { Suspense, lazy, useState } from 'react';
 import { Link } from 'react-router';
 import { useQueries, useQuery, useQueryClient } from '@tanstack/react-query';
-import { ArrowDown, ArrowUp, ChevronRight, UserPlus } from 'lucide-react';
+import { ArrowDown, ArrowUp, BookPlus, ChevronRight, UserPlus } from 'lucide-react';
 import { toast } from 'sonner';
 import { call, errorMessage } from '../../core/api';
 import { analyticsSeries, runReport } from '../../core/contract/analytics';
@@ -520,10 +520,20 @@ function RecentCourses({ window }: { window: { from: string; to: string } }) {
   );
 }
 
+// The grant dialog belongs to the learners area: it loads when the card's button is first used.
+const GrantEnrollmentDialog = lazy(() =>
+  import('../learners/GrantEnrollmentDialog').then((m) => ({ default: m.GrantEnrollmentDialog })),
+);
+
 function LinkedStudentCard() {
   const { profile, refreshProfile } = useSession();
   const [creating, setCreating] = useState(false);
+  const [granting, setGranting] = useState(false);
   const linked = profile?.linkedStudent;
+  // An older copy of the profile may name the account without its id: nothing to grant to yet.
+  const learner = linked?.id
+    ? { userId: linked.id, fullName: linked.fullName ?? '', email: linked.email ?? '' }
+    : null;
   const register = async () => {
     setCreating(true);
     try {
@@ -548,6 +558,17 @@ function LinkedStudentCard() {
             {linked.email ?? '—'}
           </code>
           <p className="text-xs text-muted-foreground">Không dùng để đăng nhập trực tiếp.</p>
+          {learner && (
+            <Button variant="outline" className="w-fit" onClick={() => setGranting(true)}>
+              <BookPlus aria-hidden="true" />
+              Cấp quyền khoá học
+            </Button>
+          )}
+          {learner && granting && (
+            <Suspense fallback={null}>
+              <GrantEnrollmentDialog open={granting} onOpenChange={setGranting} learner={learner} />
+            </Suspense>
+          )}
         </div>
       ) : (
         <div className="flex flex-col items-start gap-3 text-sm">

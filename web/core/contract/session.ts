@@ -63,7 +63,14 @@ export const profile = z.looseObject({
   avatarUrl: z.string().nullish(),
   email: z.string().optional(),
   status: z.string().optional(),
-  linkedStudent: z.object({ email: z.string().nullish() }).nullish(),
+  /** The learner account linked to a staff member; id and name may be missing in older copies. */
+  linkedStudent: z
+    .object({
+      id: z.string().optional(),
+      fullName: z.string().nullish(),
+      email: z.string().nullish(),
+    })
+    .nullish(),
 });
 
 export const me = endpoint({ method: 'GET', path: '/me', response: profile });
