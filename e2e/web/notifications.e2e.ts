@@ -1,11 +1,22 @@
 // Live notifications in Chromium against the stand-in: a learner receives an owner's broadcast
 // and an exam announcement while on the home screen, works through the inbox, survives an outage
-// of the event stream, and clears the inbox; the owner's home shows the organization's numbers.
+// of the event stream, and clears the inbox; the owner's home shows the organization's numbers;
+// a teacher opens the course grant for her linked learner, then is taken off the organization
+// while her window is open.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../support/chromium';
 import { serviceOrigin } from '../support/api';
-import { BACH_KHOA, api, dev, expectAxeClean, openAs, sessionIn, toast } from './staff-helpers';
+import {
+  BACH_KHOA,
+  api,
+  dev,
+  expectAxeClean,
+  openAs,
+  pageOrigin,
+  sessionIn,
+  toast,
+} from './staff-helpers';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -165,7 +176,69 @@ describe('live notifications', () => {
     await page.getByText('Chưa có module thanh toán').waitFor();
     await page.getByRole('heading', { name: 'Cần xử lý' }).waitFor();
     await page.getByRole('heading', { name: 'Khoá học gần đây' }).waitFor();
+    // Each recent course counts the learners the service says hold it now.
+    const recent = await api<{ data: { name: string; createdAt: string; studentCount: number }[] }>(
+      owner,
+      'GET',
+      '/courses?limit=4',
+    );
+    const shown = [...recent.body.data].sort((a, b) => b.createdAt.localeCompare(a.createdAt));
+    expect(shown.some((c) => c.studentCount > 0)).toBe(true);
+    for (const course of shown)
+      await page
+        .getByRole('listitem')
+        .filter({ has: page.getByRole('link', { name: course.name, exact: true }) })
+        .getByText(`${course.studentCount} học viên ·`)
+        .waitFor();
     await page.getByRole('heading', { name: 'Tài khoản học viên của bạn' }).waitFor();
+    await expectAxeClean(page);
+    await page.context().close();
+  });
+
+  test('a teacher removed while the app is open lands in their own space at once', async () => {
+    const teacher = await sessionIn('vo.lan@lumora.vn', BACH_KHOA);
+    const page = await openAs(browser, teacher, '/');
+    await page.getByRole('heading', { level: 1, name: /Xin chào/ }).waitFor();
+    // Once more, watching the stream open, so the removal is not sent before the page listens.
+    const listening = streamAnswer(page, 200);
+    await page.reload();
+    await listening;
+
+    // Her linked learner account can be granted a course from her home.
+    await page.getByRole('heading', { name: 'Tài khoản học viên của bạn' }).waitFor();
+    await page.getByText('vo.lan+hocvien@lumora.vn').waitFor();
+    await page.getByRole('button', { name: 'Cấp quyền khoá học' }).click();
+    const grant = page.getByRole('dialog', { name: 'Ghi danh học viên' });
+    await grant.getByText('Võ Thị Lan (học viên)').waitFor();
+    expect(await grant.getByRole('button', { name: 'Thêm' }).count()).toBe(0);
+    await expectAxeClean(page);
+    await grant.getByRole('button', { name: 'Huỷ' }).click();
+    await grant.waitFor({ state: 'detached' });
+
+    // The owner takes her off the organization's members list.
+    const owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
+    const org = await openAs(browser, owner, '/org');
+    await org
+      .getByRole('row', { name: /vo\.lan@lumora\.vn/ })
+      .getByRole('button', { name: 'Thao tác khác' })
+      .click();
+    await org.getByRole('menuitem', { name: 'Gỡ' }).click();
+    await org
+      .getByRole('alertdialog', { name: 'Gỡ thành viên khỏi tổ chức?' })
+      .getByRole('button', { name: 'Gỡ thành viên' })
+      .click();
+    await toast(org, 'Đã gỡ Võ Thị Lan khỏi tổ chức.');
+    await org.context().close();
+
+    // Without a reload her window leaves the workspace and says why.
+    await toast(page, 'Đã chuyển về không gian của bạn.');
+    const warning = page.locator('[data-sonner-toast]').filter({ hasText: 'Bạn không còn quyền' });
+    expect(await warning.first().innerText()).toContain('Bạn không còn quyền truy cập');
+    await page.waitForURL(`${pageOrigin}/`);
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('lumora.space')))
+      .toContain('"personal"');
+    expect(await page.getByRole('heading', { name: 'Tài khoản học viên của bạn' }).count()).toBe(0);
     await expectAxeClean(page);
     await page.context().close();
   });
