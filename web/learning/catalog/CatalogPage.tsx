@@ -1,4 +1,4 @@
-import { useDeferredValue, useMemo, useState, useSyncExternalStore } from 'react';
+import { memo, useDeferredValue, useMemo, useState, useSyncExternalStore } from 'react';
 import { SearchX, Sparkles } from 'lucide-react';
 import { useQueryClient } from '@tanstack/react-query';
 import { errorMessage } from '../../core/api';
@@ -167,8 +167,14 @@ function useGridColumns(): number {
 
 const ROW_GAP = 20;
 
-/** The cards, only the rows near the viewport rendered: the catalog can hold thousands. */
-function CourseGrid({ items }: { items: CourseCardItem[] }) {
+const Card = memo(CourseCard);
+
+/**
+ * The cards, only the rows near the viewport rendered: the catalog can hold thousands. Kept
+ * out of the page's render on each keystroke (memo); the cards sit in fixed slots so a new
+ * search result updates the cards in place instead of building new ones.
+ */
+const CourseGrid = memo(function CourseGrid({ items }: { items: CourseCardItem[] }) {
   const columns = useGridColumns();
   const now = useMemo(() => new Date(), []);
   const {
@@ -182,7 +188,7 @@ function CourseGrid({ items }: { items: CourseCardItem[] }) {
     columns,
     estimateRowHeight: 340,
     gap: ROW_GAP,
-    overscan: 2,
+    overscan: 1,
   });
   const { start, end } = shown;
   return (
@@ -195,19 +201,19 @@ function CourseGrid({ items }: { items: CourseCardItem[] }) {
     >
       {items.slice(start, end).map((item, offset) => (
         <div
-          key={item.courseId}
+          key={start + offset}
           role="listitem"
           aria-setsize={items.length}
           aria-posinset={start + offset + 1}
           data-row={rowOf(start + offset)}
           className="flex flex-col [&>article]:flex-1"
         >
-          <CourseCard item={item} now={now} />
+          <Card item={item} now={now} />
         </div>
       ))}
     </div>
   );
-}
+});
 
 function TagChips({
   tags,

@@ -285,7 +285,7 @@ function Contents({ courseId, data }: { courseId: string; data: LearnerCurriculu
   );
 }
 
-function ChapterCard({
+const ChapterCard = memo(function ChapterCard({
   courseId,
   chapter,
   index,
@@ -333,7 +333,7 @@ function ChapterCard({
       )}
     </Card>
   );
-}
+});
 
 /** A chapter's lectures; a chapter can hold hundreds, so only those near the viewport render. */
 function LectureList({
@@ -355,8 +355,9 @@ function LectureList({
   return (
     <ul ref={attach} className="divide-y" style={{ paddingTop: padTop, paddingBottom: padBottom }}>
       {lectures.slice(start, end).map(({ lecture, index }, offset) => (
+        // Fixed slots: a new search result updates the rows in place.
         <LectureRow
-          key={lecture.id}
+          key={start + offset}
           courseId={courseId}
           lecture={lecture}
           index={index}
