@@ -27,7 +27,8 @@ const median = (xs) => {
 };
 
 // Shell configurations: name → extra environment. STARTUP_CONFIGS (JSON) replaces the default,
-// e.g. '{"shell":{},"shell (engine default renderer)":{"LUMORA_RENDERING":"default"}}'.
+// e.g. '{"shell":{},"shell (engine default renderer)":{"LUMORA_RENDERING":"default"}}'; a
+// "binary" entry runs another build of the shell in that configuration (before/after a change).
 const shellConfigs = process.env.STARTUP_CONFIGS ? JSON.parse(process.env.STARTUP_CONFIGS) : { shell: {} };
 
 for (const [what, path] of [['shell', binary], ['page', join(dist, 'index.html')]]) {
@@ -152,9 +153,9 @@ async function measure(start) {
   }
 }
 
-function startShell(env) {
+function startShell({ binary: other, ...env }) {
   return (bus, onMark) => {
-    const child = spawn(binary, [], { env: { ...env, DBUS_SESSION_BUS_ADDRESS: bus }, detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+    const child = spawn(other ? resolve(other) : binary, [], { env: { ...env, DBUS_SESSION_BUS_ADDRESS: bus }, detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
     let text = '';
     child.stderr.on('data', (d) => {
       text += d.toString();
