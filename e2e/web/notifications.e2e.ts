@@ -1,8 +1,8 @@
 // Live notifications in Chromium against the stand-in: a learner receives an owner's broadcast
 // and an exam announcement while on the home screen, works through the inbox, survives an outage
 // of the event stream, and clears the inbox; the owner's home shows the organization's numbers;
-// a teacher opens the course grant for her linked learner, then is taken off the organization
-// while her window is open.
+// a teacher grants her linked learner a course, then is taken off the organization while her
+// window is open.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../support/chromium';
@@ -195,7 +195,7 @@ describe('live notifications', () => {
     await page.context().close();
   });
 
-  test('a teacher removed while the app is open lands in their own space at once', async () => {
+  test('a teacher grants her linked learner a course, then, removed while the app is open, lands in her own space', async () => {
     const teacher = await sessionIn('vo.lan@lumora.vn', BACH_KHOA);
     const page = await openAs(browser, teacher, '/');
     await page.getByRole('heading', { level: 1, name: /Xin chào/ }).waitFor();
@@ -204,16 +204,34 @@ describe('live notifications', () => {
     await page.reload();
     await listening;
 
-    // Her linked learner account can be granted a course from her home.
+    // Her linked learner account is granted a course it does not hold yet, from her home.
+    const me = await api<{ data: { linkedStudent: { id: string } } }>(teacher, 'GET', '/me');
+    const learnerId = me.body.data.linkedStudent.id;
+    const held = async () =>
+      (
+        await api<{ data: { courseId: string; status: string }[] }>(
+          teacher,
+          'GET',
+          `/enrollments?studentId=${learnerId}`,
+        )
+      ).body.data;
+    const heldBefore = new Set((await held()).map((e) => e.courseId));
+    const courses = await api<{ data: { id: string; name: string }[] }>(teacher, 'GET', '/courses');
+    const course = courses.body.data.find((c) => !heldBefore.has(c.id))!;
     await page.getByRole('heading', { name: 'Tài khoản học viên của bạn' }).waitFor();
     await page.getByText('vo.lan+hocvien@lumora.vn').waitFor();
     await page.getByRole('button', { name: 'Cấp quyền khoá học' }).click();
     const grant = page.getByRole('dialog', { name: 'Ghi danh học viên' });
     await grant.getByText('Võ Thị Lan (học viên)').waitFor();
     expect(await grant.getByRole('button', { name: 'Thêm' }).count()).toBe(0);
+    await grant.getByRole('combobox', { name: 'Khoá học' }).click();
+    await page.getByPlaceholder('Tìm khoá học theo tên…').fill(course.name);
+    await page.getByRole('option', { name: course.name }).click();
     await expectAxeClean(page);
-    await grant.getByRole('button', { name: 'Huỷ' }).click();
+    await grant.getByRole('button', { name: 'Ghi danh', exact: true }).click();
+    await toast(page, 'Đã ghi danh học viên.');
     await grant.waitFor({ state: 'detached' });
+    expect((await held()).map((e) => e.courseId)).toContain(course.id);
 
     // The owner takes her off the organization's members list.
     const owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
