@@ -26,6 +26,16 @@ export default defineConfig({
         'lazy-libraries': fileURLToPath(new URL('./web/lazyLibraries.ts', import.meta.url)),
       },
       preserveEntrySignatures: 'exports-only',
+      treeshake: {
+        // The page's own modules only declare things: importing one runs nothing that matters
+        // unless something it exports is used (style sheets are the exception). Saying so lets a
+        // screen that takes one piece from a folder's index load that piece alone, instead of
+        // everything the index re-exports, which would land in every screen's chunk.
+        moduleSideEffects: [
+          { test: /\.css$/, sideEffects: true },
+          { test: /\/web\/(?!main\.tsx$)(?!.*node_modules)[^?]*\.tsx?$/, sideEffects: false },
+        ],
+      },
     },
     // The HLS player is one library of ~580 kB; it is loaded only by the lecture page.
     chunkSizeWarningLimit: 700,

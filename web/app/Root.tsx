@@ -1,9 +1,12 @@
 import { useCallback, useState } from 'react';
 import { createBrowserRouter, RouterProvider } from 'react-router';
-import { QueryProvider } from '../core/query';
-import { SessionProvider } from '../core/session';
-import { ThemeProvider, Toaster } from '../core/ui';
-import { useUpdateCheck } from '../core/update';
+// Files, not the folders' indexes: an index would tie every piece it re-exports to the first
+// screen's chunk.
+import { QueryProvider } from '../core/query/QueryProvider';
+import { SessionProvider } from '../core/session/SessionProvider';
+import { ThemeProvider } from '../core/ui/theme';
+import { Toaster } from '../core/ui/Toaster';
+import { useUpdateCheck } from '../core/update/useUpdateCheck';
 import { appRoutes } from './routes';
 
 export type AppRouter = ReturnType<typeof createBrowserRouter>;

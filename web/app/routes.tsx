@@ -1,26 +1,22 @@
-import { Suspense, type ReactNode } from 'react';
-import { Navigate, Outlet, type RouteObject } from 'react-router';
+import { Suspense, useEffect, type ReactNode } from 'react';
+import { matchRoutes, Navigate, Outlet, useMatches, type RouteObject } from 'react-router';
 import {
-  AppLayout,
   FullWindowSpinner,
   GuestOnly,
-  ProgressPlaceholder,
-  RedeemPlaceholder,
   RequireAuth,
   RequireOrgContext,
   RequirePlatformAdmin,
   RequireRole,
-} from '../core/frame';
-import type { Role } from '../core/session';
-import { ResultScreen } from '../assessment/results';
-import { TakeScreen } from '../assessment/take';
-import { ExamListPage } from '../assessment';
-import { learningRoutes } from '../learning';
+} from '../core/frame/guards';
+import { lazyChunk, lazyScreen, setPathPreloader, type LazyScreen } from '../core/lazyScreen';
+import { useStoredSession } from '../core/session/hooks';
+import { sessionStore } from '../core/session/SessionStore';
+import { resolveSpaceKind } from '../core/session/spaces';
+import type { Role } from '../core/session/types';
 import { bankRoutes } from '../assessment/bank/routes';
-import { AssessmentHub, QuestionListPage } from '../assessment/bank/screens';
+import { learningRoutes } from '../learning/routes';
 import { AppCrashScreen } from './AppCrashScreen';
 import { HomePage } from './HomePage';
-import { layoutSlots } from './layoutSlots';
 import {
   AccountScreen,
   AnalyticsPage,
@@ -31,17 +27,25 @@ import {
   ClassListTab,
   CreateAccountPage,
   EnrollmentsTab,
+  ExamListPage,
+  LearnerHomePage,
   LearnersHub,
   NotificationCenterPage,
   OrganizationListPage,
   OrganizationPage,
   OrgPage,
+  ProgressPlaceholder,
+  RedeemPlaceholder,
+  ResultScreen,
   ScheduleEditorPage,
   ScheduleListTab,
   ScheduleResultsPage,
   SettingsPage,
+  SignedInLayout,
+  StaffHome,
   StudentDetailPage,
   StudentsTab,
+  TakeScreen,
   UserListPage,
   UserPage,
   CourseEditorPage,
@@ -65,12 +69,67 @@ import {
   VerifyLoginScreen,
 } from './screens';
 
+/** What a route carries for prefetching: how to fetch the chunk its screen lives in. */
+interface RouteHandle {
+  preload?: () => Promise<unknown>;
+}
+
+function preloadOf(handle: unknown): RouteHandle['preload'] {
+  return (handle as RouteHandle | undefined)?.preload;
+}
+
+/** A route element for a lazily loaded screen, with the handle that fetches it ahead. */
+function screen(Screen: LazyScreen<object>): Pick<RouteObject, 'element' | 'handle'> {
+  return { element: <Screen />, handle: { preload: Screen.preload } satisfies RouteHandle };
+}
+
+// The bank's pages come with their own lazy elements; this fetches the one chunk they share.
+const bankChunk = lazyChunk(() => import('../assessment/bank/screensChunk'));
+const AssessmentHub = lazyScreen(bankChunk, (m) => m.AssessmentHub);
+const QuestionListPage = lazyScreen(bankChunk, (m) => m.QuestionListPage);
+
+/** The home differs by space: the learner home in the personal space, else the staff home. */
+function preloadHome(): Promise<unknown> {
+  const session = sessionStore.get();
+  const personal =
+    !session || resolveSpaceKind(session.user, sessionStore.getSpace()) === 'personal';
+  return personal ? LearnerHomePage.preload() : StaffHome.preload();
+}
+
 const STAFF: readonly Role[] = ['admin', 'teacher'];
 const STUDENT: readonly Role[] = ['student'];
 const EVERY_ROLE: readonly Role[] = ['admin', 'teacher', 'student'];
 
 function OutsideLayout({ children }: { children?: ReactNode }) {
   return <Suspense fallback={<FullWindowSpinner />}>{children ?? <Outlet />}</Suspense>;
+}
+
+/**
+ * Starts fetching the chunks of every matched route at once, while the session loads and
+ * before the layout has arrived, so a signed-in start does not wait for frame and screen one
+ * after the other. Only with a stored session: a signed-out start goes to the sign-in screen.
+ */
+function PreloadMatched() {
+  const signedIn = useStoredSession() !== null;
+  const matches = useMatches();
+  useEffect(() => {
+    if (!signedIn) return;
+    for (const match of matches) void preloadOf(match.handle)?.().catch(() => undefined);
+  }, [signedIn, matches]);
+  return null;
+}
+
+function SignedInFrame() {
+  return (
+    <>
+      <PreloadMatched />
+      <RequireAuth>
+        <Suspense fallback={<FullWindowSpinner />}>
+          <SignedInLayout />
+        </Suspense>
+      </RequireAuth>
+    </>
+  );
 }
 
 export const appRoutes: RouteObject[] = [
@@ -84,11 +143,11 @@ export const appRoutes: RouteObject[] = [
           </GuestOnly>
         ),
         children: [
-          { path: 'login', element: <LoginScreen /> },
-          { path: 'verify-login', element: <VerifyLoginScreen /> },
-          { path: 'register', element: <RegisterScreen /> },
-          { path: 'verify-email', element: <VerifyEmailScreen /> },
-          { path: 'forgot-password', element: <ForgotPasswordScreen /> },
+          { path: 'login', ...screen(LoginScreen) },
+          { path: 'verify-login', ...screen(VerifyLoginScreen) },
+          { path: 'register', ...screen(RegisterScreen) },
+          { path: 'verify-email', ...screen(VerifyEmailScreen) },
+          { path: 'forgot-password', ...screen(ForgotPasswordScreen) },
         ],
       },
       {
@@ -98,6 +157,7 @@ export const appRoutes: RouteObject[] = [
             <PendingApprovalScreen />
           </OutsideLayout>
         ),
+        handle: { preload: PendingApprovalScreen.preload } satisfies RouteHandle,
       },
       {
         // The exam fills the window: nothing around it may draw attention away.
@@ -105,90 +165,93 @@ export const appRoutes: RouteObject[] = [
         element: (
           <RequireAuth>
             <RequireRole roles={STUDENT}>
-              <TakeScreen />
+              <OutsideLayout>
+                <TakeScreen />
+              </OutsideLayout>
             </RequireRole>
           </RequireAuth>
         ),
+        handle: { preload: TakeScreen.preload } satisfies RouteHandle,
       },
       {
         path: '/',
-        element: (
-          <RequireAuth>
-            <AppLayout slots={layoutSlots} />
-          </RequireAuth>
-        ),
+        element: <SignedInFrame />,
+        handle: { preload: SignedInLayout.preload } satisfies RouteHandle,
         children: [
-          { index: true, element: <HomePage /> },
-          { path: 'account', element: <AccountScreen /> },
-          { path: 'design-system', element: <DesignSystemPage /> },
+          { index: true, element: <HomePage />, handle: { preload: preloadHome } },
+          { path: 'account', ...screen(AccountScreen) },
+          { path: 'design-system', ...screen(DesignSystemPage) },
           {
             element: <RequirePlatformAdmin />,
             children: [
-              { path: 'admin/users', element: <UserListPage /> },
-              { path: 'admin/users/:id', element: <UserPage /> },
-              { path: 'admin/organizations', element: <OrganizationListPage /> },
-              { path: 'admin/organizations/:id', element: <OrganizationPage /> },
-              { path: 'admin/new', element: <CreateAccountPage /> },
+              { path: 'admin/users', ...screen(UserListPage) },
+              { path: 'admin/users/:id', ...screen(UserPage) },
+              { path: 'admin/organizations', ...screen(OrganizationListPage) },
+              { path: 'admin/organizations/:id', ...screen(OrganizationPage) },
+              { path: 'admin/new', ...screen(CreateAccountPage) },
             ],
           },
           {
             element: <RequireOrgContext />,
             children: [
-              { path: 'org', element: <OrgPage /> },
+              { path: 'org', ...screen(OrgPage) },
               {
                 element: <RequireRole roles={STAFF} />,
                 children: [
-                  { path: 'admin/courses', element: <CourseListPage /> },
+                  { path: 'admin/courses', ...screen(CourseListPage) },
                   ...['', '/content', '/students', '/unlock'].map((tab) => ({
                     path: `admin/courses/:id${tab}`,
-                    element: <CourseEditorPage />,
+                    ...screen(CourseEditorPage),
                   })),
                   {
                     path: 'admin/courses/:id/students/:studentId',
-                    element: <StudentProgressPage />,
+                    ...screen(StudentProgressPage),
                   },
-                  { path: 'admin/courses/:id/preview', element: <CoursePreviewRedirect /> },
-                  { path: 'admin/lectures', element: <LectureListPage /> },
-                  { path: 'admin/lectures/:lectureId', element: <LecturePage /> },
+                  { path: 'admin/courses/:id/preview', ...screen(CoursePreviewRedirect) },
+                  { path: 'admin/lectures', ...screen(LectureListPage) },
+                  { path: 'admin/lectures/:lectureId', ...screen(LecturePage) },
                   {
                     // Classes, learners and enrollments share the hub's header and tabs.
-                    element: <LearnersHub />,
+                    ...screen(LearnersHub),
                     children: [
-                      { path: 'admin/classes', element: <ClassListTab /> },
-                      { path: 'admin/students', element: <StudentsTab /> },
-                      { path: 'admin/enrollments', element: <EnrollmentsTab /> },
+                      { path: 'admin/classes', ...screen(ClassListTab) },
+                      { path: 'admin/students', ...screen(StudentsTab) },
+                      { path: 'admin/enrollments', ...screen(EnrollmentsTab) },
                     ],
                   },
-                  { path: 'admin/students/:studentId', element: <StudentDetailPage /> },
-                  { path: 'admin/classes/:id', element: <ClassDetailPage /> },
+                  { path: 'admin/students/:studentId', ...screen(StudentDetailPage) },
+                  { path: 'admin/classes/:id', ...screen(ClassDetailPage) },
                   {
                     // Tests, questions, exam schedules and requests share the hub's header and tabs.
-                    element: <AssessmentHub />,
+                    ...screen(AssessmentHub),
                     children: [
-                      { path: 'admin/tests', element: <TestsList /> },
-                      { path: 'admin/questions', element: <QuestionListPage /> },
-                      { path: 'admin/exam-schedules', element: <ScheduleListTab /> },
+                      { path: 'admin/tests', ...screen(TestsList) },
+                      { path: 'admin/questions', ...screen(QuestionListPage) },
+                      { path: 'admin/exam-schedules', ...screen(ScheduleListTab) },
                       ...[
                         'admin/requests',
                         'admin/quiz-requests',
                         'admin/attempt-requests',
                         'admin/answer-reviews',
-                      ].map((path) => ({ path, element: <RequestsPage /> })),
+                      ].map((path) => ({ path, ...screen(RequestsPage) })),
                     ],
                   },
-                  ...bankRoutes,
-                  { path: 'admin/tests/new', element: <CreateTestPage /> },
-                  { path: 'admin/tests/:id', element: <TestEditorPage /> },
+                  ...bankRoutes.map((route) => ({
+                    ...route,
+                    handle: { preload: bankChunk } satisfies RouteHandle,
+                  })),
+                  { path: 'admin/tests/new', ...screen(CreateTestPage) },
+                  { path: 'admin/tests/:id', ...screen(TestEditorPage) },
                   ...['admin/exam-schedules/new', 'admin/exam-schedules/:id'].map((path) => ({
                     path,
-                    element: <ScheduleEditorPage />,
+                    ...screen(ScheduleEditorPage),
                   })),
-                  { path: 'admin/exam-schedules/:id/results', element: <ScheduleResultsPage /> },
+                  { path: 'admin/exam-schedules/:id/results', ...screen(ScheduleResultsPage) },
                   {
                     path: 'admin/exam-schedules/:id/attempts/:attemptId',
-                    element: <AttemptReviewPage />,
+                    ...screen(AttemptReviewPage),
                   },
-                  { path: 'admin/reports', element: <ReportsPage /> },
+                  { path: 'admin/reports', ...screen(ReportsPage) },
                 ],
               },
             ],
@@ -196,30 +259,30 @@ export const appRoutes: RouteObject[] = [
           {
             element: <RequireRole roles={STAFF} />,
             children: [
-              { path: 'admin/analytics', element: <AnalyticsPage /> },
-              { path: 'admin/media', element: <MediaLibraryPage /> },
+              { path: 'admin/analytics', ...screen(AnalyticsPage) },
+              { path: 'admin/media', ...screen(MediaLibraryPage) },
               ...['admin/settings', 'admin/settings/approval'].map((path) => ({
                 path,
-                element: <SettingsPage />,
+                ...screen(SettingsPage),
               })),
-              { path: 'admin/notifications', element: <BroadcastPage /> },
-              { path: 'admin/notification-events', element: <AutomaticNotificationsPage /> },
+              { path: 'admin/notifications', ...screen(BroadcastPage) },
+              { path: 'admin/notification-events', ...screen(AutomaticNotificationsPage) },
             ],
           },
           {
             element: <RequireRole roles={STUDENT} />,
             children: [
               ...learningRoutes,
-              { path: 'progress', element: <ProgressPlaceholder /> },
-              { path: 'redeem', element: <RedeemPlaceholder /> },
-              { path: 'exams', element: <ExamListPage /> },
-              { path: 'exams/attempts/:attemptId/result', element: <ResultScreen /> },
+              { path: 'progress', ...screen(ProgressPlaceholder) },
+              { path: 'redeem', ...screen(RedeemPlaceholder) },
+              { path: 'exams', ...screen(ExamListPage) },
+              { path: 'exams/attempts/:attemptId/result', ...screen(ResultScreen) },
             ],
           },
           { path: 'learn', element: <Navigate to="/courses" replace /> },
           {
             element: <RequireRole roles={EVERY_ROLE} />,
-            children: [{ path: 'notifications', element: <NotificationCenterPage /> }],
+            children: [{ path: 'notifications', ...screen(NotificationCenterPage) }],
           },
           { path: '*', element: <Navigate to="/" replace /> },
         ],
@@ -227,3 +290,9 @@ export const appRoutes: RouteObject[] = [
     ],
   },
 ];
+
+// Links in the frame fetch their screen's chunks when pointed at or focused, and the frame
+// fetches its navigation's screens once the page is idle; both go through the route table.
+setPathPreloader((path) =>
+  Promise.all((matchRoutes(appRoutes, path) ?? []).map((m) => preloadOf(m.route.handle)?.())),
+);

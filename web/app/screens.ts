@@ -1,116 +1,112 @@
-import { lazy } from 'react';
+import { lazyChunk, lazyScreen } from '../core/lazyScreen';
 
-// Screens load on first use, so start-up parses only the frame.
-const auth = () => import('../auth');
+// Screens load on first use, so start-up parses only the frame. Each area is one chunk; the
+// screens of an area share its loader, so the first of them fetches the others with it.
 
-export const LoginScreen = lazy(() => auth().then((m) => ({ default: m.LoginScreen })));
-export const VerifyLoginScreen = lazy(() => auth().then((m) => ({ default: m.VerifyLoginScreen })));
-export const RegisterScreen = lazy(() => auth().then((m) => ({ default: m.RegisterScreen })));
-export const VerifyEmailScreen = lazy(() => auth().then((m) => ({ default: m.VerifyEmailScreen })));
-export const ForgotPasswordScreen = lazy(() =>
-  auth().then((m) => ({ default: m.ForgotPasswordScreen })),
-);
-export const PendingApprovalScreen = lazy(() =>
-  auth().then((m) => ({ default: m.PendingApprovalScreen })),
-);
-export const AccountScreen = lazy(() => auth().then((m) => ({ default: m.AccountScreen })));
-export const DesignSystemPage = lazy(() => import('../core/kit/DesignSystemPage'));
+// Before sign-in: this and the entry are all the sign-in screen loads.
+const signIn = lazyChunk(() => import('./chunks/signInScreens'));
+export const LoginScreen = lazyScreen(signIn, (m) => m.LoginScreen);
+export const VerifyLoginScreen = lazyScreen(signIn, (m) => m.VerifyLoginScreen);
+export const PendingApprovalScreen = lazyScreen(signIn, (m) => m.PendingApprovalScreen);
+
+const register = lazyChunk(() => import('./chunks/registerScreens'));
+export const RegisterScreen = lazyScreen(register, (m) => m.RegisterScreen);
+export const VerifyEmailScreen = lazyScreen(register, (m) => m.VerifyEmailScreen);
+export const ForgotPasswordScreen = lazyScreen(register, (m) => m.ForgotPasswordScreen);
+
+// The signed-in frame (header, menus, bell, background tasks): never part of the sign-in screen.
+const signedIn = lazyChunk(() => import('./chunks/signedInFrame'));
+export const SignedInLayout = lazyScreen(signedIn, (m) => m.SignedInLayout);
+export const ProgressPlaceholder = lazyScreen(signedIn, (m) => m.ProgressPlaceholder);
+export const RedeemPlaceholder = lazyScreen(signedIn, (m) => m.RedeemPlaceholder);
+
+const learnerHome = lazyChunk(() => import('./chunks/learnerHomeScreen'));
+export const LearnerHomePage = lazyScreen(learnerHome, (m) => m.LearnerHomePage);
+
+const exams = lazyChunk(() => import('./chunks/learnerExams'));
+export const ExamListPage = lazyScreen(exams, (m) => m.ExamListPage);
+export const TakeScreen = lazyScreen(exams, (m) => m.TakeScreen);
+export const ResultScreen = lazyScreen(exams, (m) => m.ResultScreen);
+
+const account = lazyChunk(() => import('./chunks/accountScreens'));
+export const AccountScreen = lazyScreen(account, (m) => m.AccountScreen);
+
+const designSystem = lazyChunk(() => import('../core/kit/DesignSystemPage'));
+export const DesignSystemPage = lazyScreen(designSystem, (m) => m.default);
 
 // Staff screens: each area is its own chunk, so a learner's first screen never loads them.
-const tests = () => import('../assessment/tests');
-export const TestsPage = lazy(() => tests().then((m) => ({ default: m.TestsPage })));
+const tests = lazyChunk(() => import('../assessment/tests'));
+export const TestsPage = lazyScreen(tests, (m) => m.TestsPage);
 /** The tests list as the assessment hub's tests tab shows it. */
-export const TestsList = lazy(() => tests().then((m) => ({ default: m.TestsList })));
-export const CreateTestPage = lazy(() => tests().then((m) => ({ default: m.CreateTestPage })));
-export const TestEditorPage = lazy(() => tests().then((m) => ({ default: m.TestEditorPage })));
+export const TestsList = lazyScreen(tests, (m) => m.TestsList);
+export const CreateTestPage = lazyScreen(tests, (m) => m.CreateTestPage);
+export const TestEditorPage = lazyScreen(tests, (m) => m.TestEditorPage);
 
-const mediaLibrary = () => import('../authoring/media/MediaLibraryPage');
-export const MediaLibraryPage = lazy(() =>
-  mediaLibrary().then((m) => ({ default: m.MediaLibraryPage })),
+const mediaLibrary = lazyChunk(() => import('../authoring/media/MediaLibraryPage'));
+export const MediaLibraryPage = lazyScreen(mediaLibrary, (m) => m.MediaLibraryPage);
+
+const courses = lazyChunk(() => import('../authoring/courses'));
+export const CourseListPage = lazyScreen(courses, (m) => m.CourseListPage);
+export const CourseEditorPage = lazyScreen(courses, (m) => m.CourseEditorPage);
+
+const lectures = lazyChunk(() => import('../authoring/lectures'));
+export const LectureListPage = lazyScreen(lectures, (m) => m.LectureListPage);
+export const LecturePage = lazyScreen(lectures, (m) => m.LecturePage);
+
+const progress = lazyChunk(() => import('../authoring/progress'));
+export const StudentProgressPage = lazyScreen(progress, (m) => m.StudentProgressPage);
+export const CoursePreviewRedirect = lazyScreen(progress, (m) => m.CoursePreviewRedirect);
+
+const analytics = lazyChunk(() => import('../admin/analytics'));
+export const AnalyticsPage = lazyScreen(analytics, (m) => m.AnalyticsPage);
+export const ReportsPage = lazyScreen(analytics, (m) => m.ReportsPage);
+
+const requests = lazyChunk(() => import('../assessment/requests'));
+export const RequestsPage = lazyScreen(requests, (m) => m.RequestsPage);
+
+const scheduleAdmin = lazyChunk(() => import('../assessment/schedule-admin'));
+export const ScheduleListTab = lazyScreen(scheduleAdmin, (m) => m.ScheduleListTab);
+export const ScheduleEditorPage = lazyScreen(scheduleAdmin, (m) => m.ScheduleEditorPage);
+
+const scheduleResults = lazyChunk(() => import('../assessment/schedule-results'));
+export const ScheduleResultsPage = lazyScreen(scheduleResults, (m) => m.ScheduleResultsPage);
+export const AttemptReviewPage = lazyScreen(scheduleResults, (m) => m.AttemptReviewPage);
+
+const learners = lazyChunk(() => import('../admin/learners'));
+export const LearnersHub = lazyScreen(learners, (m) => m.LearnersHub);
+export const StudentsTab = lazyScreen(learners, (m) => m.StudentsTab);
+export const EnrollmentsTab = lazyScreen(learners, (m) => m.EnrollmentsTab);
+export const StudentDetailPage = lazyScreen(learners, (m) => m.StudentDetailPage);
+
+const classes = lazyChunk(() => import('../admin/classes'));
+export const ClassListTab = lazyScreen(classes, (m) => m.ClassListTab);
+export const ClassDetailPage = lazyScreen(classes, (m) => m.ClassDetailPage);
+
+const broadcast = lazyChunk(() => import('../notifications/broadcast'));
+export const BroadcastPage = lazyScreen(broadcast, (m) => m.BroadcastPage);
+export const AutomaticNotificationsPage = lazyScreen(
+  broadcast,
+  (m) => m.AutomaticNotificationsPage,
 );
 
-const courses = () => import('../authoring/courses');
-export const CourseListPage = lazy(() => courses().then((m) => ({ default: m.CourseListPage })));
-export const CourseEditorPage = lazy(() =>
-  courses().then((m) => ({ default: m.CourseEditorPage })),
+const notificationCenter = lazyChunk(() => import('../notifications/center'));
+export const NotificationCenterPage = lazyScreen(
+  notificationCenter,
+  (m) => m.NotificationCenterPage,
 );
 
-const lectures = () => import('../authoring/lectures');
-export const LectureListPage = lazy(() => lectures().then((m) => ({ default: m.LectureListPage })));
-export const LecturePage = lazy(() => lectures().then((m) => ({ default: m.LecturePage })));
+const staffHome = lazyChunk(() => import('../admin/home'));
+export const StaffHome = lazyScreen(staffHome, (m) => m.StaffHome);
 
-const progress = () => import('../authoring/progress');
-export const StudentProgressPage = lazy(() =>
-  progress().then((m) => ({ default: m.StudentProgressPage })),
-);
-export const CoursePreviewRedirect = lazy(() =>
-  progress().then((m) => ({ default: m.CoursePreviewRedirect })),
-);
+const organizations = lazyChunk(() => import('../admin/organizations'));
+export const OrganizationListPage = lazyScreen(organizations, (m) => m.OrganizationListPage);
+export const OrganizationPage = lazyScreen(organizations, (m) => m.OrganizationPage);
+export const OrgPage = lazyScreen(organizations, (m) => m.OrgPage);
 
-const analytics = () => import('../admin/analytics');
-export const AnalyticsPage = lazy(() => analytics().then((m) => ({ default: m.AnalyticsPage })));
-export const ReportsPage = lazy(() => analytics().then((m) => ({ default: m.ReportsPage })));
+const users = lazyChunk(() => import('../admin/users'));
+export const UserListPage = lazyScreen(users, (m) => m.UserListPage);
+export const UserPage = lazyScreen(users, (m) => m.UserPage);
+export const CreateAccountPage = lazyScreen(users, (m) => m.CreateAccountPage);
 
-const requests = () => import('../assessment/requests');
-export const RequestsPage = lazy(() => requests().then((m) => ({ default: m.RequestsPage })));
-
-const scheduleAdmin = () => import('../assessment/schedule-admin');
-export const ScheduleListTab = lazy(() =>
-  scheduleAdmin().then((m) => ({ default: m.ScheduleListTab })),
-);
-export const ScheduleEditorPage = lazy(() =>
-  scheduleAdmin().then((m) => ({ default: m.ScheduleEditorPage })),
-);
-
-const scheduleResults = () => import('../assessment/schedule-results');
-export const ScheduleResultsPage = lazy(() =>
-  scheduleResults().then((m) => ({ default: m.ScheduleResultsPage })),
-);
-export const AttemptReviewPage = lazy(() =>
-  scheduleResults().then((m) => ({ default: m.AttemptReviewPage })),
-);
-
-const learners = () => import('../admin/learners');
-export const LearnersHub = lazy(() => learners().then((m) => ({ default: m.LearnersHub })));
-export const StudentsTab = lazy(() => learners().then((m) => ({ default: m.StudentsTab })));
-export const EnrollmentsTab = lazy(() => learners().then((m) => ({ default: m.EnrollmentsTab })));
-export const StudentDetailPage = lazy(() =>
-  learners().then((m) => ({ default: m.StudentDetailPage })),
-);
-
-const classes = () => import('../admin/classes');
-export const ClassListTab = lazy(() => classes().then((m) => ({ default: m.ClassListTab })));
-export const ClassDetailPage = lazy(() => classes().then((m) => ({ default: m.ClassDetailPage })));
-
-const broadcast = () => import('../notifications/broadcast');
-export const BroadcastPage = lazy(() => broadcast().then((m) => ({ default: m.BroadcastPage })));
-export const AutomaticNotificationsPage = lazy(() =>
-  broadcast().then((m) => ({ default: m.AutomaticNotificationsPage })),
-);
-
-const notificationCenter = () => import('../notifications/center');
-export const NotificationCenterPage = lazy(() =>
-  notificationCenter().then((m) => ({ default: m.NotificationCenterPage })),
-);
-
-const staffHome = () => import('../admin/home');
-export const StaffHome = lazy(() => staffHome().then((m) => ({ default: m.StaffHome })));
-
-const organizations = () => import('../admin/organizations');
-export const OrganizationListPage = lazy(() =>
-  organizations().then((m) => ({ default: m.OrganizationListPage })),
-);
-export const OrganizationPage = lazy(() =>
-  organizations().then((m) => ({ default: m.OrganizationPage })),
-);
-export const OrgPage = lazy(() => organizations().then((m) => ({ default: m.OrgPage })));
-
-const users = () => import('../admin/users');
-export const UserListPage = lazy(() => users().then((m) => ({ default: m.UserListPage })));
-export const UserPage = lazy(() => users().then((m) => ({ default: m.UserPage })));
-export const CreateAccountPage = lazy(() =>
-  users().then((m) => ({ default: m.CreateAccountPage })),
-);
-
-const settings = () => import('../admin/settings');
-export const SettingsPage = lazy(() => settings().then((m) => ({ default: m.SettingsPage })));
+const settings = lazyChunk(() => import('../admin/settings'));
+export const SettingsPage = lazyScreen(settings, (m) => m.SettingsPage);

@@ -1,7 +1,8 @@
 // Learner side: home, catalog, learning player, video playback, documents, in-course quizzes.
 export { loadHls } from './video/loadHls';
 export { loadPdfjs } from './document/loadPdfjs';
-export { learningRoutes, LearnerHome } from './routes';
+export { learningRoutes } from './routes';
+export { LearnerHome } from './home/LearnerHome';
 export type { LearnerHomeSlots } from './home/LearnerHome';
 export { CourseCard } from './home/CourseCard';
 export { CourseRow } from './home/CourseRow';

@@ -1,5 +1,6 @@
 import { Link, useLocation } from 'react-router';
 import { Eye, LogOut, Menu } from 'lucide-react';
+import { preloadOnIntent } from '../lazyScreen';
 import { ProductMark } from '../kit/ProductMark';
 import { useSession } from '../session/context';
 import { useIsViewingAsStudent } from '../session/hooks';
@@ -17,6 +18,10 @@ import { isEntryActive, learnerNavigation } from './navigation';
 import type { LayoutSlots } from './slots';
 import { SpaceSwitcher } from './SpaceSwitcher';
 import { UserMenu } from './UserMenu';
+
+// Once the first screen is up, the other tabs of the top bar and the player, which the home's
+// course cards open, are fetched while the learner reads.
+const LEARNER_IDLE_PRELOAD = [...learnerNavigation.map((entry) => entry.to), '/learn/:courseId'];
 
 function StudentViewBanner() {
   const { exitStudentView, switching } = useSession();
@@ -68,6 +73,7 @@ export function LearnerLayout({ slots }: { slots: LayoutSlots }) {
                   <DropdownMenuItem key={entry.to} asChild>
                     <Link
                       to={entry.to}
+                      {...preloadOnIntent(entry.to)}
                       aria-current={active ? 'page' : undefined}
                       className={cn(active && 'font-medium text-primary')}
                     >
@@ -82,6 +88,7 @@ export function LearnerLayout({ slots }: { slots: LayoutSlots }) {
 
           <Link
             to="/"
+            {...preloadOnIntent('/')}
             aria-label="Lumora, về trang chủ"
             className="flex items-center gap-2.5 rounded-md outline-none focus-visible:ring-2 focus-visible:ring-ring"
           >
@@ -99,6 +106,7 @@ export function LearnerLayout({ slots }: { slots: LayoutSlots }) {
                   <li key={entry.to} className="flex">
                     <Link
                       to={entry.to}
+                      {...preloadOnIntent(entry.to)}
                       aria-current={active ? 'page' : undefined}
                       className={cn(
                         'relative flex items-center px-3 text-sm font-medium outline-none transition-colors focus-visible:text-foreground',
@@ -125,7 +133,7 @@ export function LearnerLayout({ slots }: { slots: LayoutSlots }) {
         </div>
       </header>
       <main className="min-h-0 flex-1 overflow-y-auto">
-        <LayoutContent />
+        <LayoutContent idlePreload={LEARNER_IDLE_PRELOAD} />
       </main>
     </div>
   );

@@ -1,7 +1,9 @@
 import { Component, useState, type ErrorInfo, type ReactNode } from 'react';
 import { errorMessage } from '../api/translate';
+import { retryFailedScreens } from '../lazyScreen';
 import { ErrorPanel } from '../kit/panels';
-import { Button, cn } from '../ui';
+import { Button } from '../ui/Button';
+import { cn } from '../ui/cn';
 
 export const CRASH_FALLBACK = 'Không tải được nội dung trang này.';
 
@@ -101,6 +103,7 @@ export class RouteErrorBoundary extends Component<Props, State> {
 
   static getDerivedStateFromProps(props: Props, state: State): Partial<State> | null {
     if (props.resetKey === state.key) return null;
+    if (state.error) retryFailedScreens();
     return { error: null, componentStack: null, key: props.resetKey };
   }
 
@@ -117,7 +120,11 @@ export class RouteErrorBoundary extends Component<Props, State> {
         <CrashPanel
           error={error}
           detail={crashDetail(error, componentStack)}
-          onRetry={() => this.setState({ error: null, componentStack: null })}
+          onRetry={() => {
+            // A screen whose chunk did not arrive (no connection) downloads again.
+            retryFailedScreens();
+            this.setState({ error: null, componentStack: null });
+          }}
         />
       </div>
     );

@@ -1,5 +1,6 @@
 import { useId } from 'react';
 import { Link, useLocation } from 'react-router';
+import { preloadOnIntent } from '../lazyScreen';
 import { ProductMark } from '../kit/ProductMark';
 import { Avatar } from '../ui/Avatar';
 import { cn } from '../ui/cn';
@@ -72,6 +73,7 @@ export function SidebarContent({ navigation, collapsed, onNavigate }: SidebarCon
       <div className={cn('shrink-0 border-t border-sidebar-border', collapsed ? 'p-1.5' : 'p-2')}>
         <Link
           to="/account"
+          {...preloadOnIntent('/account')}
           onClick={onNavigate}
           aria-label={collapsed ? `${user.name}, ${user.role}` : undefined}
           className={cn(
@@ -111,6 +113,7 @@ function SidebarLink({
   const link = (
     <Link
       to={entry.to}
+      {...preloadOnIntent(entry.to)}
       onClick={onNavigate}
       aria-current={active ? 'page' : undefined}
       className={cn(

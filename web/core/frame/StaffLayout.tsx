@@ -1,3 +1,4 @@
+import { useMemo } from 'react';
 import { PanelLeft } from 'lucide-react';
 import { useSession } from '../session/context';
 import { useSpace } from '../session/hooks';
@@ -21,6 +22,7 @@ export function StaffLayout({ slots }: { slots: LayoutSlots }) {
   const { session } = useSession();
   const space = useSpace();
   const navigation = navigationFor(session?.user ?? null, space);
+  const idlePreload = useMemo(() => navigation.map((entry) => entry.to), [navigation]);
   const sidebar = useSidebarState();
   const { BackgroundTasks, NotificationBell } = slots;
 
@@ -75,7 +77,7 @@ export function StaffLayout({ slots }: { slots: LayoutSlots }) {
           </div>
         </header>
         <main className="min-h-0 flex-1 overflow-y-auto">
-          <LayoutContent />
+          <LayoutContent idlePreload={idlePreload} />
         </main>
       </div>
     </div>
