@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 import { Check, ChevronDown, Lock } from 'lucide-react';
 import { ErrorPanel } from '../../core/kit';
+import { useWindowedRows } from '../../core/kit/useWindowedRows';
 import { Card, cn, Skeleton, Tooltip, TooltipContent, TooltipTrigger } from '../../core/ui';
 import type { Outline, OutlineItem, OutlineLecture } from '../model/outline';
 import { ItemKindIcon } from '../shared/badges';
@@ -105,17 +106,12 @@ export function OutlinePane({
                     Chương này chưa có bài giảng.
                   </p>
                 ) : (
-                  <ul className="pb-2">
-                    {chapter.lectures.map((lecture) => (
-                      <LectureEntry
-                        key={lecture.id}
-                        lecture={lecture}
-                        current={lecture.id === lectureId}
-                        activeItemId={activeItemId}
-                        onPick={onPick}
-                      />
-                    ))}
-                  </ul>
+                  <ChapterLectures
+                    lectures={chapter.lectures}
+                    lectureId={lectureId}
+                    activeItemId={activeItemId}
+                    onPick={onPick}
+                  />
                 ))}
             </section>
           );
@@ -137,16 +133,65 @@ export function OutlinePane({
   );
 }
 
-function LectureEntry({
+/**
+ * A chapter's lectures with their items; a chapter can hold hundreds, so only those near the
+ * visible part of the pane render. The current lecture is brought into view when it changes.
+ */
+function ChapterLectures({
+  lectures,
+  lectureId,
+  activeItemId,
+  onPick,
+}: {
+  lectures: OutlineLecture[];
+  lectureId: string;
+  activeItemId: string | null;
+  onPick: (lectureId: string, item: OutlineItem) => void;
+}) {
+  const { attach, items, padTop, padBottom, scrollToItem } = useWindowedRows({
+    count: lectures.length,
+    estimateRowHeight: 140,
+  });
+  const currentIndex = lectures.findIndex((l) => l.id === lectureId);
+  const rendered = currentIndex >= items.start && currentIndex < items.end;
+  useEffect(() => {
+    // A rendered lecture is scrolled to by the pane itself, item by item.
+    if (currentIndex >= 0 && !rendered) scrollToItem(currentIndex);
+    // Only when the current lecture changes: the learner's own scrolling is left alone.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [currentIndex, scrollToItem]);
+  return (
+    <ul ref={attach} className="pb-2" style={{ paddingTop: padTop, paddingBottom: padBottom + 8 }}>
+      {lectures.slice(items.start, items.end).map((lecture, offset) => (
+        <LectureEntry
+          key={lecture.id}
+          lecture={lecture}
+          current={lecture.id === lectureId}
+          activeItemId={activeItemId}
+          onPick={onPick}
+          row={items.start + offset}
+          setSize={lectures.length}
+        />
+      ))}
+    </ul>
+  );
+}
+
+const LectureEntry = memo(function LectureEntry({
   lecture,
   current,
   activeItemId,
   onPick,
+  row,
+  setSize,
 }: {
   lecture: OutlineLecture;
   current: boolean;
   activeItemId: string | null;
   onPick: (lectureId: string, item: OutlineItem) => void;
+  /** Place in the chapter (0-based), for the windowing. */
+  row: number;
+  setSize: number;
 }) {
   const doneItems = lecture.items.filter((i) => i.done).length;
   const heading = (
@@ -174,7 +219,7 @@ function LectureEntry({
     </div>
   );
   return (
-    <li>
+    <li data-row={row} aria-setsize={setSize} aria-posinset={row + 1}>
       {lecture.lockText ? (
         <Tooltip>
           <TooltipTrigger asChild>{heading}</TooltipTrigger>
@@ -228,7 +273,7 @@ function LectureEntry({
       )}
     </li>
   );
-}
+});
 
 function StatusMark({ item, active }: { item: OutlineItem; active: boolean }) {
   if (item.locked) {
