@@ -14,7 +14,11 @@ export interface PaletteProps {
 /** Each cell follows its own question, so an answer renders one cell and the legend. */
 export const Palette = memo(function Palette({ questions, store, current, onJump }: PaletteProps) {
   return (
-    <aside className="hidden w-72 shrink-0 flex-col gap-3 lg:flex" aria-label="Danh sách câu hỏi">
+    // Contained: a cell or the legend changing lays out the palette alone, not the page.
+    <aside
+      className="hidden w-72 shrink-0 flex-col gap-3 [contain:layout_style] lg:flex"
+      aria-label="Danh sách câu hỏi"
+    >
       <div>
         <h2 className="font-medium">Danh sách câu hỏi</h2>
         <p className="text-xs text-muted-foreground">Nhấn để chuyển tới câu hỏi</p>

@@ -67,7 +67,8 @@ export const QuestionCard = memo(function QuestionCard({
   };
 
   return (
-    <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 self-start rounded-lg border p-5">
+    // Contained: typing lays out the card alone, not the 200-cell palette beside it.
+    <section className="mx-auto flex w-full max-w-3xl flex-col gap-4 self-start rounded-lg border p-5 [contain:layout_style]">
       <div className="flex items-center justify-between gap-3">
         <p className="text-sm text-muted-foreground">
           Câu {index + 1} / {total} · {EXAM_QUESTION_TYPE_LABELS[question.type]}
