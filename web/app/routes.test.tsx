@@ -1,13 +1,15 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { createMemoryRouter } from 'react-router';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadStaffLayout } from '../core/frame/staffLayoutChunk';
 import { firstSpace, sessionStore } from '../core/session';
 import type { Session, Space } from '../core/session';
 import { org, session, user, workspace } from '../test/fixtures';
 import { API, server } from '../test/server';
 import { AppProviders } from './Root';
 import { appRoutes } from './routes';
+import { SignedInLayout } from './screens';
 
 const teacher = session({
   user: user({ spaces: { platform: false, personal: null, workspaces: [workspace('x')] } }),
@@ -120,6 +122,10 @@ function renderApp(path: string) {
 }
 
 describe('route guards', () => {
+  // The layouts load as chunks; the test runner's first compile of them must not eat into the
+  // time a case has to settle.
+  beforeAll(() => Promise.all([SignedInLayout.preload(), loadStaffLayout()]), 20_000);
+
   it.each(cases)('$name ends on $lands', async ({ who, space, status, path, lands }) => {
     server.use(
       http.get(`${API}/me`, () =>

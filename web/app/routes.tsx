@@ -8,6 +8,7 @@ import {
   RequirePlatformAdmin,
   RequireRole,
 } from '../core/frame/guards';
+import { loadStaffLayout } from '../core/frame/staffLayoutChunk';
 import { lazyChunk, lazyScreen, setPathPreloader, type LazyScreen } from '../core/lazyScreen';
 import { useStoredSession } from '../core/session/hooks';
 import { sessionStore } from '../core/session/SessionStore';
@@ -88,12 +89,19 @@ const bankChunk = lazyChunk(() => import('../assessment/bank/screensChunk'));
 const AssessmentHub = lazyScreen(bankChunk, (m) => m.AssessmentHub);
 const QuestionListPage = lazyScreen(bankChunk, (m) => m.QuestionListPage);
 
+function inPersonalSpace(): boolean {
+  const session = sessionStore.get();
+  return !session || resolveSpaceKind(session.user, sessionStore.getSpace()) === 'personal';
+}
+
+/** The frame, with the staff layout for staff. */
+function preloadFrame(): Promise<unknown> {
+  return Promise.all([SignedInLayout.preload(), inPersonalSpace() ? null : loadStaffLayout()]);
+}
+
 /** The home differs by space: the learner home in the personal space, else the staff home. */
 function preloadHome(): Promise<unknown> {
-  const session = sessionStore.get();
-  const personal =
-    !session || resolveSpaceKind(session.user, sessionStore.getSpace()) === 'personal';
-  return personal ? LearnerHomePage.preload() : StaffHome.preload();
+  return inPersonalSpace() ? LearnerHomePage.preload() : StaffHome.preload();
 }
 
 const STAFF: readonly Role[] = ['admin', 'teacher'];
@@ -176,7 +184,7 @@ export const appRoutes: RouteObject[] = [
       {
         path: '/',
         element: <SignedInFrame />,
-        handle: { preload: SignedInLayout.preload } satisfies RouteHandle,
+        handle: { preload: preloadFrame } satisfies RouteHandle,
         children: [
           { index: true, element: <HomePage />, handle: { preload: preloadHome } },
           { path: 'account', ...screen(AccountScreen) },

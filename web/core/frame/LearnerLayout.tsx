@@ -12,7 +12,7 @@ import {
   DropdownMenuItem,
   DropdownMenuTrigger,
 } from '../ui/DropdownMenu';
-import { UpdateIndicator } from '../update/UpdateIndicator';
+import { UpdateSlot } from './UpdateSlot';
 import { LayoutContent } from './LayoutContent';
 import { isEntryActive, learnerNavigation } from './navigation';
 import type { LayoutSlots } from './slots';
@@ -125,7 +125,7 @@ export function LearnerLayout({ slots }: { slots: LayoutSlots }) {
           </nav>
 
           <div className="ml-auto flex items-center gap-1.5">
-            <UpdateIndicator />
+            <UpdateSlot />
             {NotificationBell && <NotificationBell />}
             <SpaceSwitcher hideWhenAlone />
             <UserMenu />

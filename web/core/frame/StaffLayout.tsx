@@ -5,7 +5,7 @@ import { useSpace } from '../session/hooks';
 import { Button } from '../ui/Button';
 import { Separator } from '../ui/Separator';
 import { Sheet, SheetContent, SheetDescription, SheetTitle } from '../ui/Sheet';
-import { UpdateIndicator } from '../update/UpdateIndicator';
+import { UpdateSlot } from './UpdateSlot';
 import { Breadcrumbs } from './Breadcrumbs';
 import { LayoutContent } from './LayoutContent';
 import { navigationFor } from './navigation';
@@ -70,7 +70,7 @@ export function StaffLayout({ slots }: { slots: LayoutSlots }) {
           <Separator orientation="vertical" className="mr-1 data-[orientation=vertical]:h-5" />
           <Breadcrumbs navigation={navigation} />
           <div className="ml-auto flex shrink-0 items-center gap-1.5">
-            <UpdateIndicator />
+            <UpdateSlot />
             {NotificationBell && <NotificationBell />}
             <SpaceSwitcher />
             <UserMenu />
