@@ -48,6 +48,7 @@ import {
   type MemberInput,
 } from './api';
 import { EditMemberDialog } from './EditMemberDialog';
+import { RemoveMemberDialog } from './RemoveMemberDialog';
 import { EditOrganizationDialog } from './EditOrganizationDialog';
 import { ROLE_LABELS } from './labels';
 import { MemberList, memberColumns } from './MemberList';
@@ -492,28 +493,11 @@ function StaffList({
         onClose={() => setEditing(null)}
         onSave={(input) => save(input, editing?.fullName ?? '')}
       />
-      <ConfirmDialog
-        open={removing !== null}
-        onOpenChange={(open) => !open && setRemoving(null)}
-        title="Gỡ thành viên khỏi tổ chức?"
-        description={
-          removing
-            ? `${removing.fullName} sẽ không còn truy cập nội dung của tổ chức này. Tài khoản của họ vẫn còn nguyên.`
-            : undefined
-        }
-        confirmLabel="Gỡ thành viên"
-        onConfirm={async () => {
-          if (!removing) return;
-          try {
-            await removeOwn(removing.userId);
-            toast.success(`Đã gỡ ${removing.fullName} khỏi tổ chức.`);
-          } catch (error) {
-            toast.error(errorMessage(error, 'Không gỡ được thành viên.'));
-            throw error;
-          } finally {
-            await refresh();
-          }
-        }}
+      <RemoveMemberDialog
+        member={removing}
+        onClose={() => setRemoving(null)}
+        remove={(member) => removeOwn(member.userId)}
+        settled={refresh}
       />
     </Panel>
   );

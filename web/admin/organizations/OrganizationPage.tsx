@@ -30,6 +30,7 @@ import {
 import { EditMemberDialog } from './EditMemberDialog';
 import { MemberList } from './MemberList';
 import { OwnerPicker } from './OwnerPicker';
+import { RemoveMemberDialog } from './RemoveMemberDialog';
 
 const BACK = { label: 'Danh sách tổ chức', to: '/admin/organizations' };
 
@@ -128,13 +129,8 @@ export function OrganizationPage() {
     setRemovingId(member.userId);
     try {
       await removeMember(id, member.userId);
-      toast.success(`Đã gỡ ${member.fullName} khỏi tổ chức.`);
-    } catch (error) {
-      toast.error(errorMessage(error, 'Không gỡ được thành viên.'));
-      throw error;
     } finally {
       setRemovingId(null);
-      await refresh();
     }
   }
 
@@ -256,19 +252,11 @@ export function OrganizationPage() {
         onClose={() => setEditing(null)}
         onSave={(input) => save(input, editing?.fullName ?? '')}
       />
-      <ConfirmDialog
-        open={removing !== null}
-        onOpenChange={(open) => !open && setRemoving(null)}
-        title="Gỡ thành viên khỏi tổ chức?"
-        description={
-          removing
-            ? `${removing.fullName} sẽ không còn truy cập nội dung của tổ chức này. Tài khoản của họ vẫn còn nguyên.`
-            : undefined
-        }
-        confirmLabel="Gỡ thành viên"
-        onConfirm={async () => {
-          if (removing) await remove(removing);
-        }}
+      <RemoveMemberDialog
+        member={removing}
+        onClose={() => setRemoving(null)}
+        remove={remove}
+        settled={refresh}
       />
       <ConfirmDialog
         open={clearingOwner}
