@@ -23,6 +23,9 @@ export default defineConfig({
     exclude: ['dist/**', 'node_modules/**'],
     setupFiles: ['./test/setup.ts'],
     restoreMocks: true,
+    // A page test's first case also pays for compiling its screen; on a busy two-core runner
+    // that alone can pass the default 5 s.
+    testTimeout: 15_000,
     unstubGlobals: true,
   },
 });
