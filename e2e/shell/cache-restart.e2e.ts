@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { signInThroughApi, type ApiSession } from '../support/api';
 import { startDevService, stopProcessAndWait } from '../support/processes';
-import { Driver, type Session } from './webdriver';
+import { Driver, shellEnv, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = resolve(here, '../../build/lumora');
@@ -25,13 +25,7 @@ describe('the persisted cache across a shell restart', () => {
   const cacheFile = () => join(work, 'data', 'vn.lumora.desktop', 'query-cache.json');
 
   async function startShell(): Promise<Session> {
-    driver = await Driver.start({
-      ...process.env,
-      DISPLAY: inject('display'),
-      XDG_DATA_HOME: join(work, 'data'),
-      XDG_CACHE_HOME: join(work, 'cache'),
-      NO_AT_BRIDGE: '1',
-    });
+    driver = await Driver.start(shellEnv(work, inject('display')));
     session = await driver.newSession(binary);
     await session.openSignedInLearner(learner);
     return session;

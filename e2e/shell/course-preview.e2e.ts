@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
 import { BACH_KHOA, api, courseLectures, sessionIn } from '../web/staff-helpers';
-import { Driver, freePort, type Session } from './webdriver';
+import { Driver, freePort, shellEnv, videoState, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
@@ -74,18 +74,15 @@ describe('lecture preview in the shell', () => {
     });
     owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
     item = await findHlsLecture(owner);
-    driver = await Driver.start({
-      ...process.env,
-      DISPLAY: inject('display'),
-      XDG_DATA_HOME: join(work, 'data'),
-      XDG_CACHE_HOME: join(work, 'cache'),
-      NO_AT_BRIDGE: '1',
+    driver = await Driver.start(
+      shellEnv(work, inject('display'), {
       // Without an audio device the engine sometimes stalls after the metadata.
       GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
       LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
       LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
       LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
-    });
+      }),
+    );
     session = await driver.newSession(binary);
   });
 
@@ -96,19 +93,8 @@ describe('lecture preview in the shell', () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  async function waitFor<T>(expression: string, what: string, tries = 150): Promise<T> {
-    for (let i = 0; i < tries; i++) {
-      const value = await session.run<T | null>(`return (${expression}) || null;`);
-      if (value) return value;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-    const state = await session.run<unknown>(`
-      const v = document.querySelector('[role="dialog"] video');
-      return { url: location.href, text: document.body.innerText.slice(0, 400),
-        video: v && { readyState: v.readyState, error: v.error && v.error.code, time: v.currentTime } };
-    `);
-    throw new Error(`gave up waiting for ${what}; last state ${JSON.stringify(state)}`);
-  }
+  const waitFor = <T>(expression: string, what: string, tries = 150) =>
+    session.waitFor<T>(expression, what, { tries, state: videoState('[role="dialog"] video') });
 
   /** Opens the embedded page with the owner's session in the organization's workspace. */
   async function openAsOwner(): Promise<void> {

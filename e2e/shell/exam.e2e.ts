@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { signInThroughApi, type ApiSession } from '../support/api';
 import { startDevService, stopProcessAndWait } from '../support/processes';
-import { Driver, type Session } from './webdriver';
+import { Driver, shellEnv, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = resolve(here, '../../build/lumora');
@@ -35,13 +35,7 @@ describe('exam-taking screen in the shell', () => {
     work = mkdtempSync(join(tmpdir(), 'lumora-exam-e2e-'));
     service = await startDevService(3006);
     learner = await signInThroughApi('hocvien.an@lumora.vn');
-    driver = await Driver.start({
-      ...process.env,
-      DISPLAY: inject('display'),
-      XDG_DATA_HOME: join(work, 'data'),
-      XDG_CACHE_HOME: join(work, 'cache'),
-      NO_AT_BRIDGE: '1',
-    });
+    driver = await Driver.start(shellEnv(work, inject('display')));
     session = await driver.newSession(binary);
   });
 
@@ -52,30 +46,19 @@ describe('exam-taking screen in the shell', () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  async function waitFor<T>(expression: string, what: string): Promise<T> {
-    for (let i = 0; i < 150; i++) {
-      const value = await session.run<T | null>(`return (${expression}) || null;`);
-      if (value) return value;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-    const text = await session.run<string>('return location.href + " " + document.body.innerText.slice(0, 300);');
-    throw new Error(`gave up waiting for ${what}; page: ${text}`);
-  }
-
-
   it('turns capture protection on for the exam and off after it', async () => {
     await session.openSignedInLearner(learner);
     await session.goTo(`/exams/${ESSAYS}/take`);
-    await waitFor('/^Câu 1 \\/ /m.test(document.body.innerText)', 'the first question');
-    await waitFor(pictureLoaded('main img[alt="Hình ảnh đính kèm"]'), 'the question picture');
+    await session.waitFor('/^Câu 1 \\/ /m.test(document.body.innerText)', 'the first question');
+    await session.waitFor(pictureLoaded('main img[alt="Hình ảnh đính kèm"]'), 'the question picture');
     await session.run(
       `[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Về danh sách bài thi')).click();`,
     );
-    await waitFor('!/^Câu 1 \\/ /m.test(document.body.innerText)', 'the exam screen to close');
-    await waitFor('location.pathname === "/exams"', 'the exam list');
+    await session.waitFor('!/^Câu 1 \\/ /m.test(document.body.innerText)', 'the exam screen to close');
+    await session.waitFor('location.pathname === "/exams"', 'the exam list');
     // This window system has no capture protection: the shell refuses each native call, and
     // the refusals show that the page asked for protection on, then off.
-    const errors = await waitFor<string[]>(
+    const errors = await session.waitFor<string[]>(
       'window.__errors.filter((e) => e.includes("capture protection")).length >= 2 && window.__errors.filter((e) => e.includes("capture protection"))',
       'both capture-protection calls',
     );
@@ -86,8 +69,8 @@ describe('exam-taking screen in the shell', () => {
   });
 
   it('shows the learner avatar and the instructor avatar from the CDN', async () => {
-    await waitFor(pictureLoaded('img[alt="Nguyễn Văn An"]'), "the learner's avatar");
+    await session.waitFor(pictureLoaded('img[alt="Nguyễn Văn An"]'), "the learner's avatar");
     await session.goTo(`/courses/${VERILOG_COURSE}`);
-    await waitFor(pictureLoaded('img[alt="Lê Thị Thu"]'), "the instructor's avatar");
+    await session.waitFor(pictureLoaded('img[alt="Lê Thị Thu"]'), "the instructor's avatar");
   });
 });

@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { startMediaHarness } from '../support/mediaHarness';
 import { signInThroughApi, type ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
-import { Driver, freePort, type Session } from './webdriver';
+import { Driver, freePort, shellEnv, videoState, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
@@ -86,18 +86,15 @@ describe('lecture media in the shell', () => {
     harness = await startMediaHarness(harnessPort);
     harnessOrigin = `http://127.0.0.1:${harnessPort}`;
 
-    driver = await Driver.start({
-      ...process.env,
-      DISPLAY: inject('display'),
-      XDG_DATA_HOME: join(work, 'data'),
-      XDG_CACHE_HOME: join(work, 'cache'),
-      NO_AT_BRIDGE: '1',
+    driver = await Driver.start(
+      shellEnv(work, inject('display'), {
       GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
       LUMORA_DEV_SERVER_URL: `${harnessOrigin}/harness.html`,
       LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
       LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
       LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
-    });
+      }),
+    );
     session = await driver.newSession(binary);
   });
 
@@ -109,20 +106,8 @@ describe('lecture media in the shell', () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  // Polls an expression in the page; each poll is its own short script.
-  async function waitFor<T>(expression: string, what: string): Promise<T> {
-    for (let i = 0; i < 150; i++) {
-      const value = await session.run<T | null>(`return (${expression}) || null;`);
-      if (value) return value;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-    const state = await session.run<unknown>(`
-      const v = document.querySelector('video');
-      return { url: location.href, text: document.body.innerText.slice(0, 300),
-        video: v && { readyState: v.readyState, error: v.error && v.error.code, time: v.currentTime } };
-    `);
-    throw new Error(`gave up waiting for ${what}; last state ${JSON.stringify(state)}`);
-  }
+  const waitFor = <T>(expression: string, what: string) =>
+    session.waitFor<T>(expression, what, { state: videoState('video') });
 
   // Moves inside the page the way a link does, keeping the page (and what it recorded) alive.
 

@@ -10,36 +10,17 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { serviceOrigin, signInThroughApi, type ApiSession } from '../support/api';
 import { startDevService, stopProcessAndWait } from '../support/processes';
-import { Driver, type Session } from './webdriver';
+import { BACH_KHOA, http, sessionIn } from '../web/staff-helpers';
+import { Driver, shellEnv, type Session } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
-const BACH_KHOA = '0b6f3c1e-1a2b-4c3d-8e4f-000000000002';
 
+/** The data of a call to the stand-in that must succeed. */
 async function call<T>(method: string, path: string, token?: string, body?: unknown) {
-  const response = await fetch(`${serviceOrigin}${path}`, {
-    method,
-    headers: {
-      ...(token ? { authorization: `Bearer ${token}` } : {}),
-      ...(body === undefined ? {} : { 'content-type': 'application/json' }),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text}`);
-  return (JSON.parse(text) as { data: T }).data;
-}
-
-/** The owner as the space switcher leaves them: working inside their organization. */
-async function ownerIn(orgId: string): Promise<string> {
-  const owner = await signInThroughApi('chutruong.bk@lumora.vn');
-  const context = await call<{ accessToken: string }>(
-    'POST',
-    '/api/v1/auth/context',
-    owner.accessToken,
-    { orgId },
-  );
-  return context.accessToken;
+  const reply = await http<{ data: T }>(method, `${serviceOrigin}${path}`, token, body);
+  if (reply.status >= 300) throw new Error(`${method} ${path}: ${reply.status}`);
+  return reply.body.data;
 }
 
 /** The bell's badge as a number; no badge is 0. */
@@ -61,14 +42,8 @@ describe('live notifications in the shell', () => {
     work = mkdtempSync(join(tmpdir(), 'lumora-notifications-e2e-'));
     service = await startDevService(3006);
     learner = await signInThroughApi('hocvien.an@lumora.vn');
-    ownerToken = await ownerIn(BACH_KHOA);
-    driver = await Driver.start({
-      ...process.env,
-      DISPLAY: inject('display'),
-      XDG_DATA_HOME: join(work, 'data'),
-      XDG_CACHE_HOME: join(work, 'cache'),
-      NO_AT_BRIDGE: '1',
-    });
+    ownerToken = (await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA)).accessToken;
+    driver = await Driver.start(shellEnv(work, inject('display')));
     session = await driver.newSession(binary);
   });
 
@@ -78,18 +53,6 @@ describe('live notifications in the shell', () => {
     await stopProcessAndWait(service);
     if (work) rmSync(work, { recursive: true, force: true });
   });
-
-  async function waitFor<T>(expression: string, what: string): Promise<T> {
-    for (let i = 0; i < 150; i++) {
-      const value = await session.run<T | null>(`return (${expression}) || null;`);
-      if (value) return value;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-    const text = await session.run<string>(
-      'return location.href + " " + document.body.innerText.slice(0, 300);',
-    );
-    throw new Error(`gave up waiting for ${what}; page: ${text}`);
-  }
 
   async function streamsOpen(): Promise<number> {
     const query = new URLSearchParams({ userId: learner.user.id });
@@ -107,7 +70,7 @@ describe('live notifications in the shell', () => {
 
   /** The text of the toast that names `title`. */
   const toastWith = (title: string) =>
-    waitFor<string>(
+    session.waitFor<string>(
       `[...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.innerText).find((t) => t.includes(${JSON.stringify(title)}))`,
       `the toast "${title}"`,
     );
@@ -117,35 +80,35 @@ describe('live notifications in the shell', () => {
 
   it("shows an owner's broadcast live as a toast, on the bell and in its pop-over", async () => {
     await session.openSignedInLearner(learner);
-    await waitFor(
+    await session.waitFor(
       `[...document.querySelectorAll('h1')].some((h) => h.textContent.includes('Chào'))`,
       "the learner's home",
     );
     // Only once the window listens does a broadcast have somewhere to go.
     await expect.poll(streamsOpen, { timeout: 20_000, interval: 200 }).toBe(1);
-    await waitFor('document.querySelector(\'button[aria-label="Thông báo"]\')', 'the bell');
+    await session.waitFor('document.querySelector(\'button[aria-label="Thông báo"]\')', 'the bell');
     // What the badge should read now, from the service itself rather than a render in flight.
     const { unread: before } = await call<{ unread: number }>(
       'GET',
       '/api/v1/notifications/summary',
       learner.accessToken,
     );
-    await waitFor(`${BADGE} === ${before}`, 'the unread count before the broadcast');
+    await session.waitFor(`${BADGE} === ${before}`, 'the unread count before the broadcast');
     await session.run('window.__sameDocument = true;');
 
     const title = `Nghỉ học thứ Bảy ${Date.now().toString(36)}`;
     await broadcast(title, 'Phòng thí nghiệm VLSI bảo trì.');
     const toast = await toastWith(title);
     expect(toast).toContain('Phòng thí nghiệm VLSI bảo trì.');
-    await waitFor(`${BADGE} === ${before + 1}`, 'the unread count to rise by one');
+    await session.waitFor(`${BADGE} === ${before + 1}`, 'the unread count to rise by one');
     expect(await session.run<boolean>('return window.__sameDocument === true;')).toBe(true);
 
     await session.run(`document.querySelector('button[aria-label="Thông báo"]').click();`);
-    const listed = await waitFor<string>(
+    const listed = await session.waitFor<string>(
       `document.querySelector('[role="dialog"][aria-label="Thông báo mới"]')?.innerText`,
       "the bell's pop-over",
     );
-    await waitFor(
+    await session.waitFor(
       `document.querySelector('[role="dialog"][aria-label="Thông báo mới"]').innerText.includes(${JSON.stringify(title)})`,
       'the broadcast in the pop-over',
     ).catch((error: unknown) => {
@@ -164,19 +127,19 @@ describe('live notifications in the shell', () => {
     await broadcast(missed, 'Thi tại phòng C4-201.');
     // The engine's own retry is refused; the page then gives up on that stream and comes back
     // later with a refreshed token, which shows in the stored session.
-    await waitFor(
+    await session.waitFor(
       `JSON.parse(localStorage.getItem('lumora.session')).accessToken !== ${JSON.stringify(tokenBefore)}`,
       'the page to refresh its token for a new stream',
     );
     await call('PUT', '/dev/notifications/stream', undefined, { status: null });
     await expect.poll(streamsOpen, { timeout: 40_000, interval: 200 }).toBe(1);
     // Reopening refreshes the count, so what came while the stream was down is counted too.
-    await waitFor(`${BADGE} === ${unread + 1}`, 'the missed broadcast on the count');
+    await session.waitFor(`${BADGE} === ${unread + 1}`, 'the missed broadcast on the count');
 
     const next = `Mở lớp bổ trợ ${stamp}`;
     await broadcast(next, 'Đăng ký tại văn phòng khoa.');
     expect(await toastWith(next)).toContain('Đăng ký tại văn phòng khoa.');
-    await waitFor(`${BADGE} === ${unread + 2}`, 'the next broadcast on the count');
+    await session.waitFor(`${BADGE} === ${unread + 2}`, 'the next broadcast on the count');
     expect(await session.run<string[]>('return window.__errors;')).toEqual([]);
   });
 });

@@ -1,6 +1,7 @@
 // Drives the shell through WebKitWebDriver's HTTP WebDriver API with fetch.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
+import { join } from 'node:path';
 
 export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -12,6 +13,27 @@ export async function freePort(): Promise<number> {
     });
   });
 }
+
+/**
+ * What a shell under test sees: the test display, data and cache folders of its own under
+ * `work`, no accessibility bus, and whatever `extra` adds.
+ */
+export function shellEnv(work: string, display: string, extra: NodeJS.ProcessEnv = {}): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    XDG_DATA_HOME: join(work, 'data'),
+    XDG_CACHE_HOME: join(work, 'cache'),
+    NO_AT_BRIDGE: '1',
+    ...extra,
+  };
+}
+
+/** A page expression describing where the page is and how the video under `selector` plays. */
+export const videoState = (selector: string) => `{ url: location.href,
+  text: document.body.innerText.slice(0, 400),
+  video: ((v) => v && { readyState: v.readyState, error: v.error && v.error.code, time: v.currentTime })(
+    document.querySelector(${JSON.stringify(selector)})) }`;
 
 export class Driver {
   private log = '';
@@ -104,6 +126,24 @@ export class Session {
         if (!r.ok) throw new Error(`page script failed: ${r.error}`);
         return r.value;
       });
+  }
+
+  /**
+   * Polls `expression` in the page (each poll its own short script) until it is truthy and
+   * returns its value; on giving up, the error carries what `state` reads from the page.
+   */
+  async waitFor<T>(
+    expression: string,
+    what: string,
+    { tries = 150, state = 'location.href + " " + document.body.innerText.slice(0, 300)' } = {},
+  ): Promise<T> {
+    for (let i = 0; i < tries; i++) {
+      const value = await this.run<T | null>(`return (${expression}) || null;`);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    const last = await this.run<unknown>(`return ${state};`);
+    throw new Error(`gave up waiting for ${what}; page: ${JSON.stringify(last)}`);
   }
 
   /** Moves the page's router to `path` the way an in-app link would. */
