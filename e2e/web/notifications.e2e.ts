@@ -4,7 +4,7 @@
 // a teacher grants her linked learner a course, then is taken off the organization while her
 // window is open.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Page, Response } from 'playwright-core';
 import { launchChromium } from '../support/chromium';
 import { serviceOrigin } from '../support/api';
 import {
@@ -54,13 +54,23 @@ describe('live notifications', () => {
     const owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
     const learner = await sessionIn('hocvien.an@lumora.vn');
     const stamp = Date.now().toString(36);
+    // The owner writes to the learner's class, so only its members hear of it.
+    const learnersClass = await api<{ data: { id: string } }>(owner, 'POST', '/classes', {
+      name: `Lớp vi mạch số ${stamp}`,
+    });
+    expect(learnersClass.status).toBe(201);
+    const classId = learnersClass.body.data.id;
+    const joined = await api(owner, 'POST', `/classes/${classId}/members`, {
+      userId: learner.user.id,
+    });
+    expect(joined.status).toBe(201);
     const broadcast = (title: string, body: string) =>
       api(owner, 'POST', '/admin/notifications', {
         title,
         body,
         category: 'system',
         scope: 'org',
-        audience: { kind: 'role', role: 'student' },
+        audience: { kind: 'class', classId },
       });
 
     const page = await openAs(browser, learner, '/');
@@ -138,12 +148,23 @@ describe('live notifications', () => {
     await toast(page, 'Đã xoá thông báo.');
     await expectAxeClean(page);
 
-    // The stream goes down; the page keeps retrying and picks up what came meanwhile.
-    const refused = streamAnswer(page, 503);
+    // The stream is refused for 40 s; the page keeps retrying on its back-off and, once the
+    // service answers again, reconnects by itself and picks up what came meanwhile.
+    const refusals: number[] = [];
+    const countRefusal = (response: Response) => {
+      if (response.url().includes('/sse?') && response.status() === 503) refusals.push(Date.now());
+    };
+    page.on('response', countRefusal);
+    const outageStart = Date.now();
     expect((await dev('PUT', '/notifications/stream', { status: 503 })).status).toBe(200);
-    await refused;
-    await streamAnswer(page, 503);
-    const reopened = streamAnswer(page, 200);
+    await new Promise((resolve) => setTimeout(resolve, 40_000));
+    // 1, 2, 4, 8 and 16 s apart: at least four refused attempts fit in the outage.
+    expect(refusals.length).toBeGreaterThanOrEqual(4);
+    expect(refusals.every((at) => at >= outageStart)).toBe(true);
+    page.off('response', countRefusal);
+    const reopened = page.waitForResponse((r) => r.url().includes('/sse?') && r.status() === 200, {
+      timeout: 45_000,
+    });
     expect((await dev('PUT', '/notifications/stream', { status: null })).status).toBe(200);
     await reopened;
     const second = `Đổi phòng thi ${stamp}`;
@@ -163,7 +184,7 @@ describe('live notifications', () => {
     await page.getByText('Chưa có thông báo nào').waitFor();
     await expect.poll(() => badgeCount(page)).toBe(0);
     await page.context().close();
-  });
+  }, 180_000);
 
   test("an owner's home shows the organization's counters and the 30-day curves", async () => {
     const owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
