@@ -1,11 +1,12 @@
 // See run.sh. Needs a development build of the shell (it injects the timing probe named by
 // LUMORA_BENCH_PROBE), the built page, Xvfb and chromium.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { descendants, startSessionBus, startXvfb } from '../../../bench/support/processes.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const root = resolve(here, '../../..');
@@ -38,40 +39,6 @@ for (const [what, path] of [['shell', binary], ['page', join(dist, 'index.html')
   }
 }
 
-async function display() {
-  if (process.env.DISPLAY) return { name: process.env.DISPLAY, stop() {} };
-  for (let n = 150; n < 250; n++) {
-    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue;
-    const x = spawn('Xvfb', [`:${n}`, '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    for (let i = 0; i < 100 && !existsSync(`/tmp/.X11-unix/X${n}`); i++) await sleep(50);
-    return { name: `:${n}`, stop: () => x.kill() };
-  }
-  throw new Error('no free X display');
-}
-
-// A session bus of the bench's own for each run. Without one, the engine's accessibility
-// bridge autolaunches a bus tied to the display, and that bus and its accessibility launcher
-// outlive the run; with one, ending it ends everything it started.
-async function sessionBus() {
-  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
-  const address = await new Promise((resolve, reject) => {
-    let text = '';
-    bus.stdout.on('data', (d) => {
-      text += d.toString();
-      if (text.includes('\n')) resolve(text.trim());
-    });
-    bus.on('exit', () => reject(new Error('dbus-daemon ended before giving its address')));
-  });
-  return {
-    address,
-    stop() {
-      for (const pid of descendants(bus.pid).reverse()) {
-        try { process.kill(pid, 'SIGKILL'); } catch {}
-      }
-    },
-  };
-}
-
 // The page over loopback HTTP for Chromium, with the probe ahead of the page's own scripts;
 // the probe posts its marks back here.
 function serveDist(onMark) {
@@ -96,21 +63,6 @@ function serveDist(onMark) {
   return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
 }
 
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      parents.set(Number(entry), ppid);
-    } catch {}
-  }
-  const out = [pid];
-  for (let i = 0; i < out.length; i++) for (const [child, parent] of parents) if (parent === out[i]) out.push(child);
-  return out;
-}
-
 function pssMiB(pid) {
   let kib = 0;
   for (const p of descendants(pid)) {
@@ -128,7 +80,7 @@ function killTree(child) {
 
 // One start: marks in ms from the spawn, then the summed PSS once the window has idled.
 async function measure(start) {
-  const bus = await sessionBus();
+  const bus = await startSessionBus();
   const marks = {};
   let wake = () => {};
   const onMark = ({ name, at }) => {
@@ -173,7 +125,7 @@ function startShell({ binary: other, ...env }) {
 }
 
 async function main() {
-  const x = await display();
+  const x = await startXvfb();
   let chromiumMark = () => {};
   const server = await serveDist((mark) => chromiumMark(mark));
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -183,7 +135,7 @@ async function main() {
     for (let i = 0; i < RUNS; i++) {
       for (const [name, extra] of Object.entries(shellConfigs)) {
         const home = mkdtempSync(join(tmpdir(), 'lumora-bench-'));
-        const env = { ...process.env, DISPLAY: x.name, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), LUMORA_BENCH_PROBE: probePath, NO_AT_BRIDGE: '1', ...extra };
+        const env = { ...process.env, DISPLAY: x.display, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), LUMORA_BENCH_PROBE: probePath, NO_AT_BRIDGE: '1', ...extra };
         delete env.GSK_RENDERER;
         try {
           results[name].push(await measure(startShell(env)));
@@ -196,7 +148,7 @@ async function main() {
         results['chromium --app'].push(await measure((bus, onMark) => {
           chromiumMark = onMark;
           return spawn('chromium', ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions', `--user-data-dir=${home}`, '--window-size=1400,960', `--app=${url}`],
-            { env: { ...process.env, DISPLAY: x.name, DBUS_SESSION_BUS_ADDRESS: bus }, detached: true, stdio: 'ignore' });
+            { env: { ...process.env, DISPLAY: x.display, DBUS_SESSION_BUS_ADDRESS: bus }, detached: true, stdio: 'ignore' });
         }));
       } finally {
         rmSync(home, { recursive: true, force: true });
