@@ -84,6 +84,9 @@ test('a lapsed student view and a sign-out from it both end the teacher’s own 
   //    of the page is refused, and so is its refresh.
   await signInHere(page, teacher);
   const own = await enterStudentView(page);
+  // The learner's home is on screen before the sign-in ends under it.
+  const courseLink = page.getByRole('link', { name: 'Nội dung khoá học' });
+  await courseLink.waitFor();
   const student = JSON.parse(
     (await page.evaluate(() => localStorage.getItem('lumora.session'))) ?? 'null',
   ) as ApiSession;
@@ -94,7 +97,7 @@ test('a lapsed student view and a sign-out from it both end the teacher’s own 
   });
   expect(revoked.ok).toBe(true);
   // The course page always asks the service again, whatever the cache holds.
-  await page.getByRole('link', { name: 'Nội dung khoá học' }).click();
+  await courseLink.click();
   await page.waitForURL(`${pageOrigin}/login`);
   expect(await stashKeys(page)).toEqual([null, null]);
   await expect.poll(() => stillAccepted(own)).toEqual({ access: false, refresh: false });
