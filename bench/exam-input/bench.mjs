@@ -1,7 +1,7 @@
 // See run.sh.
 import { launchChromium, openSignedIn, serveDist, throttleCpu } from '../support/chromium.mjs';
 import { measureInputToPaintSource, printFigure } from '../support/measure.mjs';
-import { freePort } from '../support/processes.mjs';
+import { freePort, runBench } from '../support/processes.mjs';
 import { startShell } from '../support/shell.mjs';
 import { api, startStandIn } from '../support/standIn.mjs';
 import { planFor, scenarioSource } from './scenario.mjs';
@@ -93,10 +93,4 @@ async function main() {
   }
 }
 
-main().then(
-  () => process.exit(0),
-  (error) => {
-    console.error(`exam input bench: ${error.stack ?? error}`);
-    process.exit(1);
-  },
-);
+runBench('exam input bench', main);

@@ -1,6 +1,7 @@
 // See run.sh.
 import { launchChromium, openSignedIn, serveDist, throttleCpu } from '../support/chromium.mjs';
 import { measureInputToPaintSource, printFigure } from '../support/measure.mjs';
+import { runBench } from '../support/processes.mjs';
 import { startStandIn } from '../support/standIn.mjs';
 import { seedLists } from './seed.mjs';
 
@@ -156,10 +157,4 @@ async function main() {
   }
 }
 
-main().then(
-  () => process.exit(0),
-  (error) => {
-    console.error(`lists bench: ${error.stack ?? error}`);
-    process.exit(1);
-  },
-);
+runBench('lists bench', main);

@@ -6,6 +6,7 @@
 //   startXvfb()               → { display, stop() }: a private X display (or $DISPLAY when set)
 //   startSessionBus()         → { address, stop() }: a D-Bus session bus of the bench's own
 //   onExit(fn)                → runs fn once when the bench ends, also on SIGINT/SIGTERM or a throw
+//   runBench(name, main)      → runs the bench's async main and exits 0, or 1 with the error under `name`
 //   sleep(ms)
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
@@ -111,4 +112,14 @@ export function onExit(fn) {
       process.exit(130);
     });
   }
+}
+
+export function runBench(name, main) {
+  main().then(
+    () => process.exit(0),
+    (error) => {
+      console.error(`${name}: ${error.stack ?? error}`);
+      process.exit(1);
+    },
+  );
 }
