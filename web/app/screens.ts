@@ -6,8 +6,10 @@ import { lazyChunk, lazyScreen } from '../core/lazyScreen';
 // Before sign-in: this and the entry are all the sign-in screen loads.
 const signIn = lazyChunk(() => import('./chunks/signInScreens'));
 export const LoginScreen = lazyScreen(signIn, (m) => m.LoginScreen);
-export const VerifyLoginScreen = lazyScreen(signIn, (m) => m.VerifyLoginScreen);
-export const PendingApprovalScreen = lazyScreen(signIn, (m) => m.PendingApprovalScreen);
+
+const signInSteps = lazyChunk(() => import('./chunks/signInSteps'));
+export const VerifyLoginScreen = lazyScreen(signInSteps, (m) => m.VerifyLoginScreen);
+export const PendingApprovalScreen = lazyScreen(signInSteps, (m) => m.PendingApprovalScreen);
 
 const register = lazyChunk(() => import('./chunks/registerScreens'));
 export const RegisterScreen = lazyScreen(register, (m) => m.RegisterScreen);

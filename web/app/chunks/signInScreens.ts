@@ -1,5 +1,3 @@
-// The sign-in screens, in a chunk of their own: the signed-in frame, the registration forms and
-// the learner's screens stay out of what the sign-in screen loads.
+// The sign-in screen, in a chunk of its own: the code step, the signed-in frame, the registration
+// forms and the learner's screens stay out of what the first screen loads.
 export { LoginScreen } from '../../auth/login/LoginScreen';
-export { VerifyLoginScreen } from '../../auth/login/VerifyLoginScreen';
-export { PendingApprovalScreen } from '../../auth/login/PendingApprovalScreen';

@@ -12,6 +12,7 @@ import { zodResolver } from '@hookform/resolvers/zod';
 import { Link, useNavigate } from 'react-router';
 import { z } from 'zod';
 import { FormField } from '../../core/kit';
+import { preloadPath } from '../../core/lazyScreen';
 import { Button, Checkbox, Input, Label, toast } from '../../core/ui';
 import { startSignIn } from '../api';
 import { AuthLayout } from '../shared/AuthLayout';
@@ -123,6 +124,8 @@ export function LoginScreen({ logins: given }: { logins?: RememberedLogins }) {
 
   const onSubmit = async ({ email, password, keepPassword }: LoginValues) => {
     setAlert(null);
+    // The code step's screen downloads while the password is checked.
+    preloadPath('/verify-login');
     try {
       const start = await startSignIn(email, password);
       const keep = keepPassword && vaultReady === true;

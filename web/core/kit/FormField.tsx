@@ -2,7 +2,6 @@ import { useId, type ReactElement, type ReactNode } from 'react';
 import { Slot } from 'radix-ui';
 import { cn } from '../ui/cn';
 import { Label } from '../ui/Label';
-import { Tooltip, TooltipContent, TooltipTrigger } from '../ui/Tooltip';
 
 /** A plain message or a react-hook-form field error (`formState.errors.name`). */
 export type FieldErrorLike = string | { message?: string | undefined } | null | undefined;
@@ -43,17 +42,15 @@ export function FormField({
           {label}
         </Label>
         {required && (
-          <Tooltip>
-            <TooltipTrigger asChild>
-              <span
-                aria-hidden="true"
-                className="cursor-default text-sm leading-none text-destructive"
-              >
-                *
-              </span>
-            </TooltipTrigger>
-            <TooltipContent>Bắt buộc</TooltipContent>
-          </Tooltip>
+          // A native tooltip: every form screen has one, and the sign-in screen should not load a
+          // positioning library for a single word.
+          <span
+            aria-hidden="true"
+            title="Bắt buộc"
+            className="cursor-default text-sm leading-none text-destructive"
+          >
+            *
+          </span>
         )}
       </div>
       <Slot.Root
