@@ -1,4 +1,4 @@
-import type { ComponentProps } from 'react';
+import { startTransition, useState, type ComponentProps } from 'react';
 import { Search } from 'lucide-react';
 import { cn } from '../ui/cn';
 import { Input } from '../ui/Input';
@@ -31,5 +31,29 @@ export function SearchBox({
         {...props}
       />
     </div>
+  );
+}
+
+export type LiveSearchBoxProps = Omit<SearchBoxProps, 'value' | 'onValueChange'> & {
+  /** Receives the text inside a transition. */
+  onSearch: (value: string) => void;
+};
+
+/**
+ * The search field of a long list filtered in the page. It keeps its own text, so a keystroke
+ * renders the field alone; the screen gets the text in a transition, which React renders when
+ * it has time and drops for a newer keystroke, so filtering never holds the field back.
+ */
+export function LiveSearchBox({ onSearch, ...props }: LiveSearchBoxProps) {
+  const [value, setValue] = useState('');
+  return (
+    <SearchBox
+      {...props}
+      value={value}
+      onValueChange={(next) => {
+        setValue(next);
+        startTransition(() => onSearch(next));
+      }}
+    />
   );
 }

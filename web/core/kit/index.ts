@@ -6,7 +6,12 @@ export {
   type PageHeaderProps,
   type PageWidth,
 } from './Page';
-export { SearchBox, type SearchBoxProps } from './SearchBox';
+export {
+  LiveSearchBox,
+  SearchBox,
+  type LiveSearchBoxProps,
+  type SearchBoxProps,
+} from './SearchBox';
 export { FilterSelect, type FilterOption, type FilterSelectProps } from './FilterSelect';
 export { ReloadButton, RELOAD_MIN_SPIN_MS, type ReloadButtonProps } from './ReloadButton';
 export { KitTabs, type KitTab } from './KitTabs';

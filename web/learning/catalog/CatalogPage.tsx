@@ -1,4 +1,4 @@
-import { memo, useDeferredValue, useMemo, useState, useSyncExternalStore } from 'react';
+import { memo, useMemo, useState, useSyncExternalStore } from 'react';
 import { SearchX, Sparkles } from 'lucide-react';
 import { useQueryClient } from '@tanstack/react-query';
 import { errorMessage } from '../../core/api';
@@ -8,8 +8,8 @@ import {
   LoadingPanel,
   PageContainer,
   PageHeader,
+  LiveSearchBox,
   ReloadButton,
-  SearchBox,
 } from '../../core/kit';
 import { useWindowedRows } from '../../core/kit/useWindowedRows';
 import { queryKeys } from '../../core/query';
@@ -31,13 +31,13 @@ export function CatalogPage() {
   const grants = useGrantedCourses();
   const progress = useProgressSummaries();
   const tags = useCatalogTags();
-  const [search, setSearch] = useState('');
+  const [applied, setApplied] = useState('');
   const [order, setOrder] = useState<CatalogOrder>('mine');
   const [tagId, setTagId] = useState<string | null>(null);
 
   // Filtering is local: the field follows every keystroke at once and the list catches up
-  // as soon as React has time, so typing never waits for two thousand cards.
-  const applied = useDeferredValue(search);
+  // as soon as React has time (the search arrives in a transition), so typing never waits for
+  // two thousand cards or for the rest of this page.
   const index = useMemo(
     () =>
       catalogIndex(
@@ -75,9 +75,8 @@ export function CatalogPage() {
       />
       <div className="flex flex-col gap-3">
         <div className="flex flex-col gap-3 sm:flex-row sm:items-center sm:justify-between">
-          <SearchBox
-            value={search}
-            onValueChange={setSearch}
+          <LiveSearchBox
+            onSearch={setApplied}
             aria-label="Tìm khoá học"
             placeholder="Tìm theo tên khoá học hoặc giảng viên"
             className="sm:max-w-sm"
@@ -145,17 +144,23 @@ const COLUMN_QUERIES: [string, number][] = [
   ['(min-width: 40rem)', 2],
 ];
 
+// Made once: the column count is read on every render, and each matchMedia call builds a new
+// query list.
+let columnLists: [MediaQueryList, number][] | null = null;
+const columnQueryLists = () =>
+  (columnLists ??= COLUMN_QUERIES.map(([query, columns]) => [window.matchMedia(query), columns]));
+
 function subscribeColumns(onChange: () => void) {
-  const lists = COLUMN_QUERIES.map(([query]) => window.matchMedia(query));
-  for (const list of lists) list.addEventListener('change', onChange);
+  const lists = columnQueryLists();
+  for (const [list] of lists) list.addEventListener('change', onChange);
   return () => {
-    for (const list of lists) list.removeEventListener('change', onChange);
+    for (const [list] of lists) list.removeEventListener('change', onChange);
   };
 }
 
 function currentColumns(): number {
   if (typeof window.matchMedia !== 'function') return 1;
-  return COLUMN_QUERIES.find(([query]) => window.matchMedia(query).matches)?.[1] ?? 1;
+  return columnQueryLists().find(([list]) => list.matches)?.[1] ?? 1;
 }
 
 function useGridColumns(): number {

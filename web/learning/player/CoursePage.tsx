@@ -1,4 +1,4 @@
-import { memo, useDeferredValue, useMemo, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { Link, useNavigate, useParams } from 'react-router';
 import { useQueryClient } from '@tanstack/react-query';
 import {
@@ -25,7 +25,7 @@ import {
   PageHeader,
   ProgressBar,
   ReloadButton,
-  SearchBox,
+  LiveSearchBox,
 } from '../../core/kit';
 import { useWindowedRows } from '../../core/kit/useWindowedRows';
 import { queryKeys } from '../../core/query';
@@ -233,9 +233,9 @@ function ProgressPanel({ courseId, data }: { courseId: string; data: LearnerCurr
 
 function Contents({ courseId, data }: { courseId: string; data: LearnerCurriculum }) {
   const next = nextLecture(data);
-  const [search, setSearch] = useState('');
-  // The field follows each keystroke at once; the long outline catches up when React can.
-  const applied = useDeferredValue(search);
+  // The field follows each keystroke at once; the long outline catches up when React can (the
+  // search arrives in a transition).
+  const [applied, setApplied] = useState('');
   const index = useMemo(() => indexCurriculum(data), [data]);
   const chapters = useMemo(() => filterCurriculum(index, applied), [index, applied]);
   return (
@@ -254,9 +254,8 @@ function Contents({ courseId, data }: { courseId: string; data: LearnerCurriculu
         />
       ) : (
         <>
-          <SearchBox
-            value={search}
-            onValueChange={setSearch}
+          <LiveSearchBox
+            onSearch={setApplied}
             aria-label="Tìm bài giảng"
             placeholder="Tìm bài giảng theo tên"
             className="sm:max-w-sm"
