@@ -16,7 +16,8 @@ const KINDS = [
 const firstQuestionShown = `/^Câu 1 \\/ ${QUESTIONS}/m.test(document.querySelector('main')?.innerText ?? '')`;
 
 function print(engine, samples) {
-  for (const [kind, label] of KINDS) printFigure(engine, label, samples[kind]);
+  for (const [kind, label] of KINDS)
+    printFigure(engine, label, samples[kind], 16, { warmAfter: 10 });
 }
 
 async function sheetPlan(standIn, learner, scheduleId) {

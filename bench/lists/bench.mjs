@@ -82,8 +82,12 @@ const typeQueriesSource = `async ({ label, queries, measure }) => {
 async function measureList(page, engine, what, label, queries) {
   const run = (measure) =>
     page.evaluate(`(${typeQueriesSource})(${JSON.stringify({ label, queries, measure })})`);
-  printFigure(engine, `${what}: keystroke → next paint`, await run('measureInputToPaint'));
-  printFigure(engine, `${what}: keystroke → list painted`, await run('measureInputToResults'));
+  printFigure(engine, `${what}: keystroke → next paint`, await run('measureInputToPaint'), 16, {
+    warmAfter: 5,
+  });
+  printFigure(engine, `${what}: keystroke → list painted`, await run('measureInputToResults'), 16, {
+    warmAfter: 5,
+  });
 }
 
 async function inChromium(dist, standIn, seeded) {

@@ -11,11 +11,15 @@
 //       means the input missed the next paint.
 //     window.benchInput.click(el)        pointer down/up and click, as a mouse click gives
 //     window.benchInput.key(el, key)     keydown, a click for Enter/Space on a button, keyup
-//     window.benchInput.type(el, ch)     one keystroke into an input/textarea (keydown, value
-//                                        through the native setter, input event, keyup)
+//     window.benchInput.type(el, ch)     one keystroke into an input/textarea: keydown, the
+//                                        character inserted through the editing command a real
+//                                        keystroke takes (beforeinput and input events), keyup.
+//                                        Setting `value` instead costs WebKit ~25 ms a keystroke
+//                                        that typing never pays (shell/bench/README.md).
 //   summarize(samples) → { n, p50, p95, max }
-//   printFigure(engine, kind, samples, budgetMs = 16) prints one line:
-//     "<engine> <kind>: n=.. p50=.. ms p95=.. ms (p95/16 ms = x..)"
+//   printFigure(engine, kind, samples, budgetMs = 16, { warmAfter }) prints one line:
+//     "<engine> <kind>: n=.. p50=.. ms p95=.. ms (p95/16 ms = x..)", plus the p95 without the
+//     first `warmAfter` samples when that is given
 export const measureInputToPaintSource = `(() => {
   if (window.measureInputToPaint) return true;
   window.measureInputToPaint = (act) =>
@@ -56,9 +60,13 @@ export const measureInputToPaintSource = `(() => {
       if (document.activeElement !== el) el.focus();
       const go = el.dispatchEvent(keyEvent('keydown', ch));
       if (go) {
-        const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-        Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, el.value + ch);
-        el.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true, data: ch, inputType: 'insertText' }));
+        const end = el.value.length;
+        if (el.selectionStart !== end || el.selectionEnd !== end) el.setSelectionRange(end, end);
+        if (!document.execCommand('insertText', false, ch)) {
+          const proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+          Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, el.value + ch);
+          el.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true, data: ch, inputType: 'insertText' }));
+        }
       }
       el.dispatchEvent(keyEvent('keyup', ch));
     },
@@ -82,10 +90,16 @@ export function summarize(samples) {
   };
 }
 
-export function printFigure(engine, kind, samples, budgetMs = 16) {
+export function printFigure(engine, kind, samples, budgetMs = 16, { warmAfter = 0 } = {}) {
   const s = summarize(samples);
+  // The first inputs of a kind run code the engine has not optimised yet (JavaScriptCore in
+  // particular); the warm figure leaves them out, the others keep them.
+  const warm = warmAfter && samples.length > warmAfter ? summarize(samples.slice(warmAfter)) : null;
+  const warmText = warm
+    ? `  warm p95=${warm.p95.toFixed(1).padStart(6)} ms (after the first ${warmAfter}, x${(warm.p95 / budgetMs).toFixed(2)})`
+    : '';
   console.log(
-    `${`${engine} ${kind}:`.padEnd(44)} n=${String(s.n).padStart(3)}  p50=${s.p50.toFixed(1).padStart(6)} ms  p95=${s.p95.toFixed(1).padStart(6)} ms  max=${s.max.toFixed(1).padStart(6)} ms  (p95/${budgetMs} ms = x${(s.p95 / budgetMs).toFixed(2)})`,
+    `${`${engine} ${kind}:`.padEnd(44)} n=${String(s.n).padStart(3)}  p50=${s.p50.toFixed(1).padStart(6)} ms  p95=${s.p95.toFixed(1).padStart(6)} ms  max=${s.max.toFixed(1).padStart(6)} ms  (p95/${budgetMs} ms = x${(s.p95 / budgetMs).toFixed(2)})${warmText}`,
   );
   return s;
 }
