@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from '
 import { useQueryClient } from '@tanstack/react-query';
 import { ArrowLeft, Clock, WifiOff } from 'lucide-react';
 import { useLocation, useNavigate, useParams } from 'react-router';
+import { afterNextPaint } from '../../core/afterNextPaint';
 import { ApiError, errorMessage } from '../../core/api';
 import { ConfirmDialog, ErrorPanel, useLeavePageGuard } from '../../core/kit';
 import { Button, Skeleton, Spinner, cn, toast } from '../../core/ui';
@@ -151,14 +152,15 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
   const [queue] = useState(
     () =>
       new SaveQueue({
-        send: (questionId, payload) => saveAnswer(attempt.id, questionId, payload),
+        // The request starts after the answer is on screen: the input's frame stays short.
+        send: (questionId, payload) =>
+          afterNextPaint().then(() => saveAnswer(attempt.id, questionId, payload)),
         onFailing: (error) =>
           toast.error(errorMessage(error, 'Lưu câu trả lời thất bại.'), { id: 'exam-save' }),
         onRecovered: () =>
           toast.success('Đã kết nối lại. Câu trả lời đang được lưu tiếp.', { id: 'exam-save' }),
       }),
   );
-  const saves = useSyncExternalStore(queue.subscribe, queue.getState);
 
   useEffect(() => {
     queue.resume();
@@ -172,8 +174,6 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
   }, [queue, questions]);
 
   const deadline = attemptDeadline(attempt.startedAt, schedule.durationMin, schedule.endAt);
-  const [now, setNow] = useState(() => Date.now());
-  const remaining = deadline === null ? null : secondsLeft(deadline, now);
   const [timeUpNote, setTimeUpNote] = useState<string | null>(null);
   const timeUpStopped = useRef(false);
   const timeUpWarned = useRef(false);
@@ -209,10 +209,10 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
 
   useEffect(() => {
     if (deadline === null) return;
+    // The countdown shows the time by itself; this only watches for the end, so the screen is
+    // not rendered again every second.
     const tick = () => {
-      const current = Date.now();
-      setNow(current);
-      if (!isTimeUp(deadline, current) || timeUpStopped.current) return;
+      if (!isTimeUp(deadline, Date.now()) || timeUpStopped.current) return;
       void runSubmit(true).then((outcome) => {
         if (!outcome || outcome.kind === 'done') return;
         if (outcome.kind === 'retry') {
@@ -234,70 +234,24 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
     return () => clearInterval(id);
   }, [deadline, runSubmit]);
 
-  // Moves inside the app wait for pending answers; the window close asks the engine's question.
-  const guard = useLeavePageGuard(saves.pending > 0 && !finished);
-  const [leaveStuck, setLeaveStuck] = useState(false);
-  const { blocked, proceed, stay } = guard;
-  useEffect(() => {
-    if (!blocked) return;
-    let live = true;
-    void queue.flush().then((saved) => {
-      // Once everything is saved the guard turns off and lets the held move go by itself;
-      // letting it go here as well would release it twice.
-      if (live && !saved) setLeaveStuck(true);
-    });
-    return () => {
-      live = false;
-    };
-  }, [blocked, queue]);
-
   return (
     <>
       <header className="sticky top-0 z-10 flex items-center gap-4 border-b bg-background px-4 py-3">
-        {/* Leaving saves what is queued first (the guard below); the attempt and its timer go
-            on, as the start confirmation warned, and the list leads back to it. */}
-        <Button
-          variant="ghost"
-          size="sm"
-          className="shrink-0 text-muted-foreground"
-          disabled={submitting || blocked}
-          onClick={() => void navigate(EXAM_LIST_PATH)}
-        >
-          {blocked && !leaveStuck ? <Spinner /> : <ArrowLeft aria-hidden="true" />}
-          Về danh sách bài thi
-        </Button>
+        {/* Leaving saves what is queued first; the attempt and its timer go on, as the start
+            confirmation warned, and the list leads back to it. */}
+        <LeaveButton queue={queue} active={!finished} disabled={submitting} />
         <div className="min-w-0 flex-1">
           <h1 dir="auto" className="user-text truncate font-semibold">
             {schedule.testName || 'Bài thi'}
           </h1>
           <p className="text-xs text-muted-foreground">{questions.length} câu hỏi</p>
         </div>
-        {remaining !== null && (
-          <div
-            role="timer"
-            aria-label="Thời gian còn lại"
-            className={cn(
-              'flex items-center gap-1.5 rounded-md px-2 py-1 font-mono text-sm tabular-nums',
-              remaining < ALERT_BELOW_SECONDS ? 'bg-destructive/10 text-destructive' : 'bg-muted',
-            )}
-          >
-            <Clock className="size-4" aria-hidden="true" />
-            {formatCountdown(remaining)}
-          </div>
-        )}
+        {deadline !== null && <Countdown deadline={deadline} />}
         <Button disabled={submitting} onClick={() => setConfirming(true)}>
           Nộp bài
         </Button>
       </header>
-      {(saves.failing || timeUpNote) && (
-        <div
-          role="status"
-          className="flex items-center justify-center gap-2 bg-destructive/10 px-4 py-2 text-sm text-destructive"
-        >
-          <WifiOff className="size-4" aria-hidden="true" />
-          {timeUpNote ?? 'Chưa lưu được câu trả lời. Đang tự thử lại…'}
-        </div>
-      )}
+      <SaveProblem queue={queue} timeUpNote={timeUpNote} />
       <main className="mx-auto flex w-full max-w-6xl flex-1 gap-6 p-4">
         <QuestionCard
           question={questions[index]!}
@@ -325,22 +279,6 @@ function Taking({ sheet, schedule }: { sheet: AttemptSheet; schedule: ExamSchedu
             toast.error(errorMessage(outcome.error, 'Nộp bài thất bại.'));
             throw new Error('failed');
           }
-        }}
-      />
-      <ConfirmDialog
-        open={leaveStuck}
-        onOpenChange={(open) => {
-          if (!open) {
-            setLeaveStuck(false);
-            stay();
-          }
-        }}
-        title="Rời khỏi bài thi?"
-        description="Một số câu trả lời chưa lưu được. Rời khỏi trang có thể làm mất các câu trả lời này."
-        confirmLabel="Rời khỏi"
-        onConfirm={() => {
-          setLeaveStuck(false);
-          proceed();
         }}
       />
     </>
@@ -372,5 +310,102 @@ function SubmitDialog({ open, onOpenChange, store, total, onConfirm }: SubmitDia
       destructive={false}
       onConfirm={onConfirm}
     />
+  );
+}
+
+// The parts of the screen that follow the save queue or the clock render by themselves: an
+// answer or a second passing must not render the whole exam again.
+
+function Countdown({ deadline }: { deadline: number }) {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const id = setInterval(() => setNow(Date.now()), 1000);
+    return () => clearInterval(id);
+  }, []);
+  const remaining = secondsLeft(deadline, now);
+  return (
+    <div
+      role="timer"
+      aria-label="Thời gian còn lại"
+      className={cn(
+        'flex items-center gap-1.5 rounded-md px-2 py-1 font-mono text-sm tabular-nums',
+        remaining < ALERT_BELOW_SECONDS ? 'bg-destructive/10 text-destructive' : 'bg-muted',
+      )}
+    >
+      <Clock className="size-4" aria-hidden="true" />
+      {formatCountdown(remaining)}
+    </div>
+  );
+}
+
+function SaveProblem({ queue, timeUpNote }: { queue: SaveQueue; timeUpNote: string | null }) {
+  const failing = useSyncExternalStore(queue.subscribe, () => queue.getState().failing);
+  if (!failing && !timeUpNote) return null;
+  return (
+    <div
+      role="status"
+      className="flex items-center justify-center gap-2 bg-destructive/10 px-4 py-2 text-sm text-destructive"
+    >
+      <WifiOff className="size-4" aria-hidden="true" />
+      {timeUpNote ?? 'Chưa lưu được câu trả lời. Đang tự thử lại…'}
+    </div>
+  );
+}
+
+interface LeaveButtonProps {
+  queue: SaveQueue;
+  /** False once the attempt is submitted: the move to the result goes without waiting. */
+  active: boolean;
+  disabled: boolean;
+}
+
+/** Back to the exam list; moves inside the app wait for pending answers, the window close asks
+ * the engine's question. */
+function LeaveButton({ queue, active, disabled }: LeaveButtonProps) {
+  const navigate = useNavigate();
+  const pending = useSyncExternalStore(queue.subscribe, () => queue.getState().pending > 0);
+  const { blocked, proceed, stay } = useLeavePageGuard(pending && active);
+  const [leaveStuck, setLeaveStuck] = useState(false);
+  useEffect(() => {
+    if (!blocked) return;
+    let live = true;
+    void queue.flush().then((saved) => {
+      // Once everything is saved the guard turns off and lets the held move go by itself;
+      // letting it go here as well would release it twice.
+      if (live && !saved) setLeaveStuck(true);
+    });
+    return () => {
+      live = false;
+    };
+  }, [blocked, queue]);
+  return (
+    <>
+      <Button
+        variant="ghost"
+        size="sm"
+        className="shrink-0 text-muted-foreground"
+        disabled={disabled || blocked}
+        onClick={() => void navigate(EXAM_LIST_PATH)}
+      >
+        {blocked && !leaveStuck ? <Spinner /> : <ArrowLeft aria-hidden="true" />}
+        Về danh sách bài thi
+      </Button>
+      <ConfirmDialog
+        open={leaveStuck}
+        onOpenChange={(open) => {
+          if (!open) {
+            setLeaveStuck(false);
+            stay();
+          }
+        }}
+        title="Rời khỏi bài thi?"
+        description="Một số câu trả lời chưa lưu được. Rời khỏi trang có thể làm mất các câu trả lời này."
+        confirmLabel="Rời khỏi"
+        onConfirm={() => {
+          setLeaveStuck(false);
+          proceed();
+        }}
+      />
+    </>
   );
 }
