@@ -15,7 +15,7 @@
 //                                        character inserted through the editing command a real
 //                                        keystroke takes (beforeinput and input events), keyup.
 //                                        Setting `value` instead costs WebKit ~25 ms a keystroke
-//                                        that typing never pays (shell/bench/README.md).
+//                                        that typing never pays (bench/README.md).
 //   summarize(samples) → { n, p50, p95, max }
 //   printFigure(engine, kind, samples, budgetMs = 16, { warmAfter }) prints one line:
 //     "<engine> <kind>: n=.. p50=.. ms p95=.. ms (p95/16 ms = x..)", plus the p95 without the
