@@ -35,7 +35,14 @@ describe('organization context', () => {
       role: 'admin',
       permission: 'edit',
     },
-  ])('$who may enter an organization they belong to', async ({ email, org, role, permission }) => {
+    {
+      who: 'platform administrator, an organization without her',
+      email: EMAILS.admin,
+      org: ORG_IDS.bachKhoa,
+      role: 'admin',
+      permission: 'edit',
+    },
+  ])('$who may enter the organization', async ({ email, org, role, permission }) => {
     const session = await svc.signIn(email);
     const reply = await enter(session.accessToken, org);
     expect(reply.status).toBe(200);
@@ -50,11 +57,6 @@ describe('organization context', () => {
   });
 
   it.each([
-    {
-      who: 'platform administrator, foreign organization',
-      email: EMAILS.admin,
-      org: ORG_IDS.bachKhoa,
-    },
     {
       who: 'teacher of one organization, other organization',
       email: EMAILS.oneOrgTeacher,

@@ -467,6 +467,29 @@ describe('who sees a job', () => {
     expect((await reportOf(job.id)).status).toBe(200);
   });
 
+  it('lets a platform administrator import into any organization, members into their own only', async () => {
+    const admin = (await svc.signIn(EMAILS.admin)).accessToken;
+    const context = (token: string, orgId: string) =>
+      svc.api('POST', '/auth/context', { token, body: { orgId } });
+    const switched = await context(admin, ORG_IDS.saoMai);
+    expect(switched.status).toBe(200);
+    expect(switched.body.data.org).toMatchObject({ orgId: ORG_IDS.saoMai, role: 'admin' });
+    const token = switched.body.data.accessToken;
+    const started = await upload(
+      'students',
+      'email,full_name\nquan.tri.nhap@example.com,Quản Trị Nhập',
+      ',',
+      token,
+    );
+    expect(started.status).toBe(202);
+    expect((await follow(started.body.data.id, token)).job.succeededRows).toBe(1);
+    const added = svc.ctx.db.findUserByEmail('quan.tri.nhap@example.com')!;
+    expect(svc.ctx.db.membership(added.id, ORG_IDS.saoMai)).toMatchObject({ role: 'student' });
+
+    expect((await context(owner, ORG_IDS.saoMai)).status).toBe(403);
+    expect((await context(admin, '0b6f3c1e-1a2b-4c3d-8e4f-0000000000ff')).status).toBe(403);
+  });
+
   it('answers 404 for the report of a job where every row went through', async () => {
     const job = await runImport('students', 'email,full_name\nsach.se@example.com,Sạch Sẽ');
     expect(job).toMatchObject({ succeededRows: 1, hasErrorReport: false });

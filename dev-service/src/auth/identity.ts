@@ -50,8 +50,9 @@ export const isPlatformAdmin = (user: User): boolean => user.platformRole === 'a
 
 /**
  * The membership a user holds in an organization, or for a platform
- * administrator entering the home organization without one, an implicit
- * administrator membership. Undefined means: may not enter.
+ * administrator without one, an implicit administrator membership: they
+ * manage every organization (its page, members and learner import) without
+ * joining it. Undefined means: may not enter.
  */
 export function effectiveMembership(
   db: Database,
@@ -71,7 +72,7 @@ export function effectiveMembership(
       isOwner: membership.isOwner,
     };
   }
-  if (isPlatformAdmin(user) && org.slug === HOME_ORG_SLUG) {
+  if (isPlatformAdmin(user)) {
     return {
       orgId,
       name: org.name,
