@@ -133,8 +133,8 @@ describe('route guards', () => {
           data: { fullName: 'Nguyễn Văn An', email: who?.user.email, status: status ?? 'active' },
         }),
       ),
-      // The sign-in screen may ask the service about itself; irrelevant here.
-      http.all(`${API}/*`, () => HttpResponse.json({ data: null })),
+      // What the landing screens ask for besides the profile is irrelevant here: not found.
+      http.all(`${API}/*`, () => HttpResponse.json({ message: 'Not found' }, { status: 404 })),
     );
     sessionStore.set(who);
     // Where sign-in would have put them, unless the case says otherwise.
