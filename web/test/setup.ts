@@ -1,9 +1,16 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll } from 'vitest';
+import { loadMenuLibrary } from '../core/ui/DropdownMenu';
+import { loadTooltipLibrary } from '../core/ui/Tooltip';
 import { server } from './server';
 
-beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
+beforeAll(async () => {
+  server.listen({ onUnhandledRequest: 'error' });
+  // Screens meet menus and tooltips as they are once their libraries have arrived; how they
+  // behave before that is tested on its own.
+  await Promise.all([loadMenuLibrary(), loadTooltipLibrary()]);
+});
 afterEach(() => {
   server.resetHandlers();
   cleanup();

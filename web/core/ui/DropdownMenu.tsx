@@ -1,119 +1,164 @@
-import type { ComponentProps } from 'react';
-import { DropdownMenu as MenuPrimitive } from 'radix-ui';
-import { Check, ChevronRight, Circle } from 'lucide-react';
+import {
+  Children,
+  cloneElement,
+  createContext,
+  createElement,
+  useContext,
+  useEffect,
+  useState,
+  type ComponentProps,
+  type ComponentType,
+  type FocusEvent,
+  type HTMLAttributes,
+  type KeyboardEvent,
+  type PointerEvent,
+  type ReactElement,
+} from 'react';
+import type * as PartsModule from './dropdownMenuParts';
 import { cn } from './cn';
 
-export const DropdownMenu = MenuPrimitive.Root;
-export const DropdownMenuTrigger = MenuPrimitive.Trigger;
-export const DropdownMenuGroup = MenuPrimitive.Group;
-export const DropdownMenuPortal = MenuPrimitive.Portal;
-export const DropdownMenuSub = MenuPrimitive.Sub;
-export const DropdownMenuRadioGroup = MenuPrimitive.RadioGroup;
+// Menus sit in every screen's top bar, the learner's first screen included, and their library
+// (positioning, focus trapping, scroll locking) outweighs everything else in that bar. So a menu
+// renders its trigger alone until it is first opened; pointing at the trigger or focusing it
+// fetches the library, and the first open shows the real menu, open. Once loaded, every menu
+// mounted afterwards is the real one from the start.
 
-const menuSurface =
-  'z-50 min-w-[8rem] overflow-x-hidden overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md data-[state=open]:animate-fade-in';
+type Parts = typeof PartsModule;
 
-const itemBase =
-  "relative flex cursor-default items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-hidden select-none focus:bg-accent focus:text-accent-foreground data-[disabled]:pointer-events-none data-[disabled]:opacity-50 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4";
+let loadedParts: Parts | null = null;
+let loadingParts: Promise<Parts> | null = null;
 
-export function DropdownMenuContent({
-  className,
-  sideOffset = 4,
-  ...props
-}: ComponentProps<typeof MenuPrimitive.Content>) {
+/** Fetches the menu library now (page tests load it up front, as after a first open). */
+export function loadMenuLibrary(): Promise<Parts> {
+  loadingParts ??= import('./dropdownMenuParts').then(
+    (parts) => (loadedParts = parts),
+    (error: unknown) => {
+      // A failed fetch is tried again on the next open.
+      loadingParts = null;
+      throw error;
+    },
+  );
+  return loadingParts;
+}
+
+interface Deferred {
+  parts: Parts | null;
+  open: () => void;
+}
+
+const DeferredMenu = createContext<Deferred>({ parts: null, open: () => undefined });
+
+export function DropdownMenu(props: ComponentProps<Parts['DropdownMenu']>) {
+  const [parts, setParts] = useState<Parts | null>(() => loadedParts);
+  const [openedByUser, setOpenedByUser] = useState(false);
+  const open = () => {
+    const show = (loaded: Parts) => {
+      setOpenedByUser(true);
+      setParts(() => loaded);
+    };
+    if (loadedParts) show(loadedParts);
+    else void loadMenuLibrary().then(show, () => undefined);
+  };
+  const openedByCaller = props.open === true;
+  useEffect(() => {
+    if (openedByCaller && !parts) void loadMenuLibrary().then((loaded) => setParts(() => loaded));
+  }, [openedByCaller, parts]);
+
+  if (!parts) {
+    return <DeferredMenu.Provider value={{ parts, open }}>{props.children}</DeferredMenu.Provider>;
+  }
+  const Root = parts.DropdownMenu;
   return (
-    <MenuPrimitive.Portal>
-      <MenuPrimitive.Content
-        sideOffset={sideOffset}
-        className={cn(
-          menuSurface,
-          'max-h-(--radix-dropdown-menu-content-available-height)',
-          className,
-        )}
-        {...props}
-      />
-    </MenuPrimitive.Portal>
+    <DeferredMenu.Provider value={{ parts, open }}>
+      <Root {...props} defaultOpen={props.defaultOpen ?? openedByUser} />
+    </DeferredMenu.Provider>
   );
 }
 
-export function DropdownMenuItem({
-  className,
-  inset,
-  variant = 'default',
-  ...props
-}: ComponentProps<typeof MenuPrimitive.Item> & {
-  inset?: boolean;
-  variant?: 'default' | 'destructive';
-}) {
-  return (
-    <MenuPrimitive.Item
-      data-variant={variant}
-      className={cn(
-        itemBase,
-        inset && 'pl-8',
-        "data-[variant=destructive]:text-destructive data-[variant=destructive]:focus:bg-destructive/10 data-[variant=destructive]:focus:text-destructive [&_svg:not([class*='text-'])]:text-muted-foreground data-[variant=destructive]:*:[svg]:!text-destructive",
-        className,
-      )}
-      {...props}
-    />
-  );
-}
+type TriggerChild = ReactElement<HTMLAttributes<HTMLElement> & { 'data-state'?: string }>;
 
-export function DropdownMenuCheckboxItem({
-  className,
+/** Always `asChild`: the child is the button, before and after the menu is loaded. */
+export function DropdownMenuTrigger({
   children,
   ...props
-}: ComponentProps<typeof MenuPrimitive.CheckboxItem>) {
-  return (
-    <MenuPrimitive.CheckboxItem className={cn(itemBase, 'pr-2 pl-8', className)} {...props}>
-      <span className="pointer-events-none absolute left-2 flex size-3.5 items-center justify-center">
-        <MenuPrimitive.ItemIndicator>
-          <Check className="size-4" />
-        </MenuPrimitive.ItemIndicator>
-      </span>
-      {children}
-    </MenuPrimitive.CheckboxItem>
-  );
+}: ComponentProps<Parts['DropdownMenuTrigger']>) {
+  const { parts, open } = useContext(DeferredMenu);
+  if (parts) {
+    const Trigger = parts.DropdownMenuTrigger;
+    return <Trigger {...props}>{children}</Trigger>;
+  }
+  const child = Children.only(children) as TriggerChild;
+  const own = child.props;
+  return cloneElement(child, {
+    'aria-haspopup': 'menu',
+    'aria-expanded': false,
+    'data-state': 'closed',
+    className: cn(own.className, props.className),
+    // Opens as the real trigger does: on the press, with the keys a menu button answers.
+    onPointerDown: (event: PointerEvent<HTMLElement>) => {
+      own.onPointerDown?.(event);
+      if (event.defaultPrevented || event.button !== 0 || event.ctrlKey) return;
+      event.preventDefault();
+      open();
+    },
+    onKeyDown: (event: KeyboardEvent<HTMLElement>) => {
+      own.onKeyDown?.(event);
+      if (event.defaultPrevented || !['Enter', ' ', 'ArrowDown'].includes(event.key)) return;
+      event.preventDefault();
+      open();
+    },
+    onPointerEnter: (event: PointerEvent<HTMLElement>) => {
+      own.onPointerEnter?.(event);
+      void loadMenuLibrary().catch(() => undefined);
+    },
+    onFocus: (event: FocusEvent<HTMLElement>) => {
+      own.onFocus?.(event);
+      void loadMenuLibrary().catch(() => undefined);
+    },
+  });
 }
 
-export function DropdownMenuRadioItem({
-  className,
-  children,
-  ...props
-}: ComponentProps<typeof MenuPrimitive.RadioItem>) {
-  return (
-    <MenuPrimitive.RadioItem className={cn(itemBase, 'pr-2 pl-8', className)} {...props}>
-      <span className="pointer-events-none absolute left-2 flex size-3.5 items-center justify-center">
-        <MenuPrimitive.ItemIndicator>
-          <Circle className="size-2 fill-current" />
-        </MenuPrimitive.ItemIndicator>
-      </span>
-      {children}
-    </MenuPrimitive.RadioItem>
-  );
+/** A part that exists only inside an opened menu: nothing until the library is loaded. */
+function menuPart<P extends object>(name: string, pick: (parts: Parts) => ComponentType<P>) {
+  function Part(props: P) {
+    const { parts } = useContext(DeferredMenu);
+    if (!parts) return null;
+    return createElement(pick(parts), props);
+  }
+  Part.displayName = name;
+  return Part;
 }
 
-export function DropdownMenuLabel({
-  className,
-  inset,
-  ...props
-}: ComponentProps<typeof MenuPrimitive.Label> & { inset?: boolean }) {
-  return (
-    <MenuPrimitive.Label
-      className={cn('px-2 py-1.5 text-sm font-medium', inset && 'pl-8', className)}
-      {...props}
-    />
-  );
-}
-
-export function DropdownMenuSeparator({
-  className,
-  ...props
-}: ComponentProps<typeof MenuPrimitive.Separator>) {
-  return (
-    <MenuPrimitive.Separator className={cn('-mx-1 my-1 h-px bg-border', className)} {...props} />
-  );
-}
+export const DropdownMenuGroup = menuPart('DropdownMenuGroup', (p) => p.DropdownMenuGroup);
+export const DropdownMenuPortal = menuPart('DropdownMenuPortal', (p) => p.DropdownMenuPortal);
+export const DropdownMenuSub = menuPart('DropdownMenuSub', (p) => p.DropdownMenuSub);
+export const DropdownMenuRadioGroup = menuPart(
+  'DropdownMenuRadioGroup',
+  (p) => p.DropdownMenuRadioGroup,
+);
+export const DropdownMenuContent = menuPart('DropdownMenuContent', (p) => p.DropdownMenuContent);
+export const DropdownMenuItem = menuPart('DropdownMenuItem', (p) => p.DropdownMenuItem);
+export const DropdownMenuCheckboxItem = menuPart(
+  'DropdownMenuCheckboxItem',
+  (p) => p.DropdownMenuCheckboxItem,
+);
+export const DropdownMenuRadioItem = menuPart(
+  'DropdownMenuRadioItem',
+  (p) => p.DropdownMenuRadioItem,
+);
+export const DropdownMenuLabel = menuPart('DropdownMenuLabel', (p) => p.DropdownMenuLabel);
+export const DropdownMenuSeparator = menuPart(
+  'DropdownMenuSeparator',
+  (p) => p.DropdownMenuSeparator,
+);
+export const DropdownMenuSubTrigger = menuPart(
+  'DropdownMenuSubTrigger',
+  (p) => p.DropdownMenuSubTrigger,
+);
+export const DropdownMenuSubContent = menuPart(
+  'DropdownMenuSubContent',
+  (p) => p.DropdownMenuSubContent,
+);
 
 export function DropdownMenuShortcut({ className, ...props }: ComponentProps<'span'>) {
   return (
@@ -121,38 +166,5 @@ export function DropdownMenuShortcut({ className, ...props }: ComponentProps<'sp
       className={cn('ml-auto text-xs tracking-widest text-muted-foreground', className)}
       {...props}
     />
-  );
-}
-
-export function DropdownMenuSubTrigger({
-  className,
-  inset,
-  children,
-  ...props
-}: ComponentProps<typeof MenuPrimitive.SubTrigger> & { inset?: boolean }) {
-  return (
-    <MenuPrimitive.SubTrigger
-      className={cn(
-        itemBase,
-        'data-[state=open]:bg-accent data-[state=open]:text-accent-foreground',
-        inset && 'pl-8',
-        className,
-      )}
-      {...props}
-    >
-      {children}
-      <ChevronRight className="ml-auto size-4" />
-    </MenuPrimitive.SubTrigger>
-  );
-}
-
-export function DropdownMenuSubContent({
-  className,
-  ...props
-}: ComponentProps<typeof MenuPrimitive.SubContent>) {
-  return (
-    <MenuPrimitive.Portal>
-      <MenuPrimitive.SubContent className={cn(menuSurface, 'shadow-lg', className)} {...props} />
-    </MenuPrimitive.Portal>
   );
 }

@@ -1,44 +1,102 @@
-import type { ComponentProps } from 'react';
-import { Tooltip as TooltipPrimitive } from 'radix-ui';
-import { cn } from './cn';
+import {
+  Children,
+  cloneElement,
+  createContext,
+  createElement,
+  useContext,
+  useEffect,
+  useState,
+  type ComponentProps,
+  type FocusEvent,
+  type HTMLAttributes,
+  type ReactElement,
+} from 'react';
+import { whenIdle } from '../lazyScreen';
+import type * as PartsModule from './tooltipParts';
 
-export function TooltipProvider({
-  delayDuration = 200,
-  ...props
-}: ComponentProps<typeof TooltipPrimitive.Provider>) {
-  return <TooltipPrimitive.Provider delayDuration={delayDuration} {...props} />;
+// Tooltips name icon buttons that already carry an accessible name; they help a pointer resting
+// on a control, never the first paint. So their library (positioning, layers) is fetched once the
+// screen is idle, and each tooltip shows its trigger alone until then. A trigger that has focus
+// when the library arrives keeps it: that tooltip switches over once focus leaves.
+
+type Parts = typeof PartsModule;
+
+let loadedParts: Parts | null = null;
+let loadingParts: Promise<Parts> | null = null;
+
+/** Fetches the tooltip library now (page tests load it up front, as after the first idle). */
+export function loadTooltipLibrary(): Promise<Parts> {
+  loadingParts ??= import('./tooltipParts').then(
+    (parts) => (loadedParts = parts),
+    (error: unknown) => {
+      loadingParts = null;
+      throw error;
+    },
+  );
+  return loadingParts;
 }
 
-/** Carries its own provider so a tooltip works anywhere, with or without an outer provider. */
-export function Tooltip(props: ComponentProps<typeof TooltipPrimitive.Root>) {
+interface Deferred {
+  parts: Parts | null;
+  setFocused: (focused: boolean) => void;
+}
+
+const DeferredTooltip = createContext<Deferred>({ parts: null, setFocused: () => undefined });
+
+export function TooltipProvider(props: ComponentProps<Parts['TooltipProvider']>) {
+  const parts = useLoadedParts(false);
+  return parts ? createElement(parts.TooltipProvider, props) : props.children;
+}
+
+function useLoadedParts(now: boolean): Parts | null {
+  const [parts, setParts] = useState<Parts | null>(() => loadedParts);
+  useEffect(() => {
+    if (parts) return;
+    const load = () =>
+      void loadTooltipLibrary().then(
+        (loaded) => setParts(() => loaded),
+        () => undefined,
+      );
+    if (now) {
+      load();
+      return;
+    }
+    return whenIdle(load);
+  }, [now, parts]);
+  return parts;
+}
+
+export function Tooltip(props: ComponentProps<Parts['Tooltip']>) {
+  const parts = useLoadedParts(props.open === true);
+  const [focused, setFocused] = useState(false);
+  const ready = parts && (!focused || props.open === true) ? parts : null;
   return (
-    <TooltipProvider>
-      <TooltipPrimitive.Root {...props} />
-    </TooltipProvider>
+    <DeferredTooltip.Provider value={{ parts: ready, setFocused }}>
+      {ready ? createElement(ready.Tooltip, props) : props.children}
+    </DeferredTooltip.Provider>
   );
 }
 
-export const TooltipTrigger = TooltipPrimitive.Trigger;
+type TriggerChild = ReactElement<HTMLAttributes<HTMLElement>>;
 
-export function TooltipContent({
-  className,
-  sideOffset = 4,
-  children,
-  ...props
-}: ComponentProps<typeof TooltipPrimitive.Content>) {
-  return (
-    <TooltipPrimitive.Portal>
-      <TooltipPrimitive.Content
-        sideOffset={sideOffset}
-        className={cn(
-          'z-50 w-fit max-w-xs animate-fade-in rounded-md bg-foreground px-3 py-1.5 text-xs text-balance text-background',
-          className,
-        )}
-        {...props}
-      >
-        {children}
-        <TooltipPrimitive.Arrow className="z-50 size-2.5 translate-y-[calc(-50%_-_2px)] rotate-45 rounded-[2px] bg-foreground fill-foreground" />
-      </TooltipPrimitive.Content>
-    </TooltipPrimitive.Portal>
-  );
+/** Always `asChild`: the child is the control, before and after the library is loaded. */
+export function TooltipTrigger({ children, ...props }: ComponentProps<Parts['TooltipTrigger']>) {
+  const { parts, setFocused } = useContext(DeferredTooltip);
+  if (parts) return createElement(parts.TooltipTrigger, props, children);
+  const child = Children.only(children) as TriggerChild;
+  return cloneElement(child, {
+    onFocus: (event: FocusEvent<HTMLElement>) => {
+      child.props.onFocus?.(event);
+      setFocused(true);
+    },
+    onBlur: (event: FocusEvent<HTMLElement>) => {
+      child.props.onBlur?.(event);
+      setFocused(false);
+    },
+  });
+}
+
+export function TooltipContent(props: ComponentProps<Parts['TooltipContent']>) {
+  const { parts } = useContext(DeferredTooltip);
+  return parts ? createElement(parts.TooltipContent, props) : null;
 }
