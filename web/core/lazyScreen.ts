@@ -17,6 +17,16 @@ export function lazyChunk<M>(load: () => Promise<M>): () => Promise<M> {
   };
 }
 
+/** A module fetched on first use: `load()` as `lazyChunk`, `loaded()` once it has arrived. */
+export function lazyModule<M>(load: () => Promise<M>): {
+  load: () => Promise<M>;
+  loaded: () => M | null;
+} {
+  let arrived: M | null = null;
+  const fetch = lazyChunk(load);
+  return { load: () => fetch().then((module) => (arrived = module)), loaded: () => arrived };
+}
+
 const failedScreens = new Set<() => void>();
 
 /** Lets every screen whose chunk failed to load try again on its next render. */

@@ -14,6 +14,7 @@ import {
   type PointerEvent,
   type ReactElement,
 } from 'react';
+import { lazyModule } from '../lazyScreen';
 import type * as PartsModule from './dropdownMenuParts';
 import { cn } from './cn';
 
@@ -25,21 +26,10 @@ import { cn } from './cn';
 
 type Parts = typeof PartsModule;
 
-let loadedParts: Parts | null = null;
-let loadingParts: Promise<Parts> | null = null;
+const library = lazyModule(() => import('./dropdownMenuParts'));
 
 /** Fetches the menu library now (page tests load it up front, as after a first open). */
-export function loadMenuLibrary(): Promise<Parts> {
-  loadingParts ??= import('./dropdownMenuParts').then(
-    (parts) => (loadedParts = parts),
-    (error: unknown) => {
-      // A failed fetch is tried again on the next open.
-      loadingParts = null;
-      throw error;
-    },
-  );
-  return loadingParts;
-}
+export const loadMenuLibrary: () => Promise<Parts> = library.load;
 
 interface Deferred {
   parts: Parts | null;
@@ -49,14 +39,15 @@ interface Deferred {
 const DeferredMenu = createContext<Deferred>({ parts: null, open: () => undefined });
 
 export function DropdownMenu(props: ComponentProps<Parts['DropdownMenu']>) {
-  const [parts, setParts] = useState<Parts | null>(() => loadedParts);
+  const [parts, setParts] = useState<Parts | null>(() => library.loaded());
   const [openedByUser, setOpenedByUser] = useState(false);
   const open = () => {
     const show = (loaded: Parts) => {
       setOpenedByUser(true);
       setParts(() => loaded);
     };
-    if (loadedParts) show(loadedParts);
+    const ready = library.loaded();
+    if (ready) show(ready);
     else void loadMenuLibrary().then(show, () => undefined);
   };
   const openedByCaller = props.open === true;

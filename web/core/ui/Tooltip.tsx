@@ -11,7 +11,7 @@ import {
   type HTMLAttributes,
   type ReactElement,
 } from 'react';
-import { whenIdle } from '../lazyScreen';
+import { lazyModule, whenIdle } from '../lazyScreen';
 import type * as PartsModule from './tooltipParts';
 
 // Tooltips name icon buttons that already carry an accessible name; they help a pointer resting
@@ -21,20 +21,10 @@ import type * as PartsModule from './tooltipParts';
 
 type Parts = typeof PartsModule;
 
-let loadedParts: Parts | null = null;
-let loadingParts: Promise<Parts> | null = null;
+const library = lazyModule(() => import('./tooltipParts'));
 
 /** Fetches the tooltip library now (page tests load it up front, as after the first idle). */
-export function loadTooltipLibrary(): Promise<Parts> {
-  loadingParts ??= import('./tooltipParts').then(
-    (parts) => (loadedParts = parts),
-    (error: unknown) => {
-      loadingParts = null;
-      throw error;
-    },
-  );
-  return loadingParts;
-}
+export const loadTooltipLibrary: () => Promise<Parts> = library.load;
 
 interface Deferred {
   parts: Parts | null;
@@ -49,7 +39,7 @@ export function TooltipProvider(props: ComponentProps<Parts['TooltipProvider']>)
 }
 
 function useLoadedParts(now: boolean): Parts | null {
-  const [parts, setParts] = useState<Parts | null>(() => loadedParts);
+  const [parts, setParts] = useState<Parts | null>(() => library.loaded());
   useEffect(() => {
     if (parts) return;
     const load = () =>
