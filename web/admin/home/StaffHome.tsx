@@ -2,7 +2,7 @@ import { Suspense, lazy, useState } from 'react';
 import { Link } from 'react-router';
 import { useQueries, useQuery, useQueryClient } from '@tanstack/react-query';
 import { ArrowDown, ArrowUp, BookPlus, ChevronRight, UserPlus } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '../../core/ui/Toaster';
 import { call, errorMessage } from '../../core/api';
 import { analyticsSeries, runReport } from '../../core/contract/analytics';
 import { listCourses } from '../../core/contract/courses';

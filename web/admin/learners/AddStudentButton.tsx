@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { UserPlus } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '../../core/ui/Toaster';
 import { errorMessage } from '../../core/api';
 import { Button } from '../../core/ui';
 import {

@@ -1,6 +1,6 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { toast } from 'sonner';
+import { toast } from '../ui/Toaster';
 import { ApiError } from '../api/ApiError';
 import { refreshAccessToken } from '../api/tokenRefresh';
 import { errorMessage } from '../api/translate';

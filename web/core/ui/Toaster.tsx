@@ -1,40 +1,88 @@
-import type { ComponentProps, CSSProperties } from 'react';
-import { Toaster as Sonner } from 'sonner';
-import { useTheme } from './theme';
+import { createElement, useEffect, useState, type ComponentProps } from 'react';
+import type { toast as SonnerToast } from 'sonner';
+import { lazyModule, whenIdle } from '../lazyScreen';
+import type * as PartsModule from './toasterParts';
 
-// The library's coloured texts on their pale tints fall short of 4.5:1 for its small type
-// (success about 4.2:1, warning about 3:1); the same hues, darker, read as the same colours.
-const READABLE_ON_LIGHT = {
-  '--success-text': 'hsl(140, 100%, 22%)',
-  '--info-text': 'hsl(210, 92%, 38%)',
-  '--warning-text': 'hsl(31, 92%, 30%)',
-  '--error-text': 'hsl(360, 100%, 40%)',
-};
+// Toasts answer what the user did, never the first paint, so their library is fetched once the
+// screen is idle, or at once by the first toast raised before that. A toast raised early gets its
+// id at once and is shown, in order with any dismissal, when the library arrives.
+
+type Parts = typeof PartsModule;
+type Toast = typeof SonnerToast;
+type ToastId = string | number;
+
+const library = lazyModule(() => import('./toasterParts'));
+const arrivals = new Set<(parts: Parts) => void>();
+
+/** Fetches the toast library now (page tests load it up front, as after the first idle). */
+export function loadToastLibrary(): Promise<Parts> {
+  return library.load().then((parts) => {
+    for (const arrive of arrivals) arrive(parts);
+    return parts;
+  });
+}
 
 /** The page's one toaster: top centre, in the resolved theme. */
-export function Toaster(props: ComponentProps<typeof Sonner>) {
-  const { resolved } = useTheme();
-  return (
-    <Sonner
-      theme={resolved}
-      position="top-center"
-      richColors
-      closeButton
-      style={
-        {
-          // The library brings its own system font stack and a 356 px column, in which
-          // Vietnamese messages wrap after a few words; toasts speak in the page's typeface.
-          fontFamily: 'var(--font-sans)',
-          '--width': 'min(28rem, calc(100vw - 2rem))',
-          '--normal-bg': 'var(--popover)',
-          '--normal-text': 'var(--popover-foreground)',
-          '--normal-border': 'var(--border)',
-          ...(resolved === 'light' ? READABLE_ON_LIGHT : {}),
-        } as CSSProperties
-      }
-      {...props}
-    />
+export function Toaster(props: ComponentProps<Parts['Toaster']>) {
+  const [parts, setParts] = useState<Parts | null>(() => library.loaded());
+  useEffect(() => {
+    if (parts) return;
+    const arrive = (loaded: Parts) => setParts(() => loaded);
+    arrivals.add(arrive);
+    const cancel = whenIdle(() => void loadToastLibrary().catch(() => undefined));
+    return () => {
+      arrivals.delete(arrive);
+      cancel();
+    };
+  }, [parts]);
+  return parts ? createElement(parts.Toaster, props) : null;
+}
+
+const waiting: ((toast: Toast) => void)[] = [];
+let earlyToasts = 0;
+
+function whenLoaded(call: (toast: Toast) => void): void {
+  waiting.push(call);
+  if (waiting.length > 1) return;
+  // A failed fetch keeps the waiting toasts; the next toast tries again.
+  loadToastLibrary().then(
+    (parts) => {
+      for (const waitingCall of waiting.splice(0)) waitingCall(parts.toast);
+    },
+    () => undefined,
   );
 }
 
-export { toast } from 'sonner';
+type Kind = 'success' | 'error' | 'info' | 'warning' | 'loading' | 'message';
+type Show = (...args: Parameters<Toast>) => ToastId;
+
+function shower(kind: Kind | null): Show {
+  const show = (toast: Toast, args: Parameters<Toast>) =>
+    kind ? toast[kind](...args) : toast(...args);
+  return (...args) => {
+    const loaded = library.loaded();
+    if (loaded && waiting.length === 0) return show(loaded.toast, args);
+    const [message, data] = args;
+    const id = data?.id ?? `early-${++earlyToasts}`;
+    whenLoaded((toast) => show(toast, [message, { ...data, id }]));
+    return id;
+  };
+}
+
+function dismiss(id?: ToastId): ToastId | undefined {
+  const loaded = library.loaded();
+  if (loaded && waiting.length === 0) return loaded.toast.dismiss(id);
+  whenLoaded((toast) => toast.dismiss(id));
+  return id;
+}
+
+/** Raises a toast; the same calls as the library's `toast`, usable before it has loaded. */
+export const toast = Object.assign(shower(null), {
+  success: shower('success'),
+  error: shower('error'),
+  info: shower('info'),
+  warning: shower('warning'),
+  loading: shower('loading'),
+  message: shower('message'),
+  dismiss,
+});

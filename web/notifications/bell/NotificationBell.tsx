@@ -2,7 +2,7 @@ import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Bell } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '../../core/ui/Toaster';
 import { useStoredSession } from '../../core/session/hooks';
 import { Button } from '../../core/ui/Button';
 import { safeActionPath } from '../actionPath';

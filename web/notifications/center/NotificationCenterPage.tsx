@@ -2,7 +2,7 @@ import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { BellOff, Check, ExternalLink, MailOpen, Send, Trash2 } from 'lucide-react';
-import { toast } from 'sonner';
+import { toast } from '../../core/ui/Toaster';
 import { Switch as SwitchPrimitive } from 'radix-ui';
 import { call, errorMessage } from '../../core/api';
 import {

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
 import { useQueryClient } from '@tanstack/react-query';
-import { toast } from 'sonner';
+import { toast } from '../../core/ui/Toaster';
 import { refreshAccessToken } from '../../core/api/tokenRefresh';
 import { useSession } from '../../core/session/context';
 import { useStoredSession } from '../../core/session/hooks';
