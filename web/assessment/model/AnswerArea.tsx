@@ -45,8 +45,10 @@ function ChoiceArea({ question, answer, onChoose, disabled }: AnswerAreaProps) {
             aria-checked={chosen}
             disabled={disabled}
             onClick={() => onChoose?.(option.optionKey)}
+            // No colour transition: the chosen state is whole in the frame after the click, and a
+            // software-painted window does not repaint the rows for the length of a fade.
             className={cn(
-              'flex w-full items-center gap-3 rounded-lg border px-4 py-3 text-left text-sm transition-colors',
+              'flex w-full items-center gap-3 rounded-lg border px-4 py-3 text-left text-sm',
               'outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50 disabled:opacity-60',
               chosen ? 'border-primary bg-primary/10' : 'hover:bg-accent/50',
             )}
