@@ -1,6 +1,6 @@
 // Service calls of the sign-in, registration, recovery and account screens. The signed-out
 // calls pass an explicit null token: they must never carry, refresh or clear a stored session.
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import { call } from '../core/api';
 import type { BodyOf } from '../core/contract';
 import * as auth from '../core/contract/auth';

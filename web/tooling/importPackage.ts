@@ -8,8 +8,13 @@ import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import type { Plugin } from 'vite';
-import { z } from 'zod';
+import { z } from 'zod/mini';
+import { en } from 'zod/locales';
 import { readZip, writeZip, type ZipEntry } from './zipArchive.ts';
+
+// The tree-shakable API carries no message texts of its own; the manifest report quotes zod's
+// English ones.
+z.config(en());
 
 export const IMPORT_PACKAGE_FILE = 'mau-import-noi-dung.zip';
 export const IMPORT_PACKAGE_SOURCE = join(
@@ -65,79 +70,82 @@ export function archiveProblems(entries: readonly Pick<ZipEntry, 'name' | 'size'
 
 // ---- manifest -------------------------------------------------------------------------
 
-const mediaPath = z.string().regex(/^media\/[^/]+$/, 'a media path is media/<file name>');
-const text = z.string().trim().min(1);
+const mediaPath = z.string().check(z.regex(/^media\/[^/]+$/, 'a media path is media/<file name>'));
+const text = z.string().check(z.trim(), z.minLength(1));
 
-const answer = z.object({ key: text, content: text, correct: z.boolean().optional() });
+const answer = z.object({ key: text, content: text, correct: z.optional(z.boolean()) });
 
 const question = z
   .object({
     type: z.enum(['single_choice', 'multi_choice', 'true_false', 'ordering', 'fill_in', 'essay']),
     content: text,
-    difficulty: z.number().int().min(1).max(5),
-    explanation: z.string().optional(),
-    media: z.array(z.object({ type: z.enum(['image', 'video']), path: mediaPath })).optional(),
-    answers: z.array(answer).optional(),
+    difficulty: z.int().check(z.minimum(1), z.maximum(5)),
+    explanation: z.optional(z.string()),
+    media: z.optional(z.array(z.object({ type: z.enum(['image', 'video']), path: mediaPath }))),
+    answers: z.optional(z.array(answer)),
   })
-  .superRefine((q, ctx) => {
-    const answers = q.answers ?? [];
-    const correct = answers.filter((a) => a.correct === true).length;
-    const fail = (message: string) => ctx.addIssue({ code: 'custom', path: ['answers'], message });
-    switch (q.type) {
-      case 'single_choice':
-        if (answers.length < 2 || correct !== 1)
-          fail('single_choice: at least 2 answers, exactly 1 correct');
-        break;
-      case 'multi_choice':
-        if (answers.length < 2 || correct < 1)
-          fail('multi_choice: at least 2 answers, at least 1 correct');
-        break;
-      case 'true_false': {
-        const keys = answers.map((a) => a.key).sort();
-        if (answers.length !== 2 || keys[0] !== 'F' || keys[1] !== 'T' || correct !== 1) {
-          fail('true_false: exactly the answers "T" and "F", one of them correct');
+  .check(
+    z.superRefine((q, ctx) => {
+      const answers = q.answers ?? [];
+      const correct = answers.filter((a) => a.correct === true).length;
+      const fail = (message: string) =>
+        ctx.addIssue({ code: 'custom', path: ['answers'], message });
+      switch (q.type) {
+        case 'single_choice':
+          if (answers.length < 2 || correct !== 1)
+            fail('single_choice: at least 2 answers, exactly 1 correct');
+          break;
+        case 'multi_choice':
+          if (answers.length < 2 || correct < 1)
+            fail('multi_choice: at least 2 answers, at least 1 correct');
+          break;
+        case 'true_false': {
+          const keys = answers.map((a) => a.key).sort();
+          if (answers.length !== 2 || keys[0] !== 'F' || keys[1] !== 'T' || correct !== 1) {
+            fail('true_false: exactly the answers "T" and "F", one of them correct');
+          }
+          break;
         }
-        break;
+        case 'ordering':
+          if (answers.length < 2 || correct !== answers.length)
+            fail('ordering: at least 2 items, every item correct');
+          break;
+        case 'fill_in':
+          if (answers.length < 1 || correct !== answers.length)
+            fail('fill_in: at least 1 answer, every answer correct');
+          break;
+        case 'essay':
+          if (q.answers !== undefined) fail('essay: no answers');
+          break;
       }
-      case 'ordering':
-        if (answers.length < 2 || correct !== answers.length)
-          fail('ordering: at least 2 items, every item correct');
-        break;
-      case 'fill_in':
-        if (answers.length < 1 || correct !== answers.length)
-          fail('fill_in: at least 1 answer, every answer correct');
-        break;
-      case 'essay':
-        if (q.answers !== undefined) fail('essay: no answers');
-        break;
-    }
-  });
+    }),
+  );
 
 const test = z.object({
   ref: text,
   name: text,
   type: z.enum(['entrance', 'quiz', 'midterm', 'final']),
-  description: z.string().optional(),
-  durationMin: z.number().int().min(0),
-  passScore: z.number().min(0).max(10),
+  description: z.optional(z.string()),
+  durationMin: z.int().check(z.minimum(0)),
+  passScore: z.number().check(z.minimum(0), z.maximum(10)),
   shuffleQuestions: z.boolean(),
-  questions: z.array(question).min(1),
+  questions: z.array(question).check(z.minLength(1)),
 });
 
 // An empty quiz value attaches nothing.
-const quizRef = z.string().optional();
+const quizRef = z.optional(z.string());
 
 const lecture = z.object({
   title: text,
-  description: z.string().optional(),
-  video: mediaPath.optional(),
-  documents: z.array(mediaPath).optional(),
+  description: z.optional(z.string()),
+  video: z.optional(mediaPath),
+  documents: z.optional(z.array(mediaPath)),
   quiz: quizRef,
 });
 
 const chapter = z.object({
   name: text,
-  description: z.string().optional(),
+  description: z.optional(z.string()),
   quiz: quizRef,
   lectures: z.array(lecture),
 });
@@ -149,11 +157,11 @@ export const importManifest = z.object({
     name: text,
     slug: z
       .string()
-      .regex(/^[a-z0-9]+(-[a-z0-9]+)*$/, 'a slug is lower-case words joined by hyphens'),
+      .check(z.regex(/^[a-z0-9]+(-[a-z0-9]+)*$/, 'a slug is lower-case words joined by hyphens')),
     description: z.string(),
     isPublic: z.boolean(),
-    priceVnd: z.number().int().min(0),
-    chapters: z.array(chapter).min(1),
+    priceVnd: z.int().check(z.minimum(0)),
+    chapters: z.array(chapter).check(z.minLength(1)),
   }),
 });
 export type ImportManifest = z.infer<typeof importManifest>;

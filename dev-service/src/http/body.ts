@@ -1,10 +1,14 @@
 import type { FastifyInstance } from 'fastify';
-import type { z } from 'zod';
+import { z } from 'zod';
 import { badRequest } from './errors.js';
 
-/** Validates a request body (or query) and returns it typed, or answers 400 with the reasons. */
-export function parseInput<S extends z.ZodType>(schema: S, input: unknown): z.infer<S> {
-  const result = schema.safeParse(input ?? {});
+/**
+ * Validates a request body (or query) and returns it typed, or answers 400 with the reasons.
+ * Contract declarations use zod's functional API and a few local routes the classic one, so this
+ * takes any core schema and parses through the function rather than a method of either API.
+ */
+export function parseInput<S extends z.core.$ZodType>(schema: S, input: unknown): z.infer<S> {
+  const result = z.safeParse(schema, input ?? {});
   if (!result.success) {
     throw badRequest(
       'Invalid request',

@@ -1,28 +1,41 @@
 // The account form shared by the creation dialog and the creation page: its rules and the call a
 // filled form becomes.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import type { AccountKind } from '../../core/contract/users';
 
-const optionalMax = (max: number, message: string) => z.string().trim().max(max, message);
+const optionalMax = (max: number, message: string) =>
+  z.string().check(z.trim(), z.maxLength(max, message));
 
 export const accountFormSchema = z.object({
-  fullName: z.string().trim().min(1, 'Vui lòng nhập họ và tên').max(255, 'Họ và tên quá dài'),
-  email: z.string().trim().min(1, 'Vui lòng nhập email').pipe(z.email('Email không hợp lệ')),
+  fullName: z
+    .string()
+    .check(
+      z.trim(),
+      z.minLength(1, 'Vui lòng nhập họ và tên'),
+      z.maxLength(255, 'Họ và tên quá dài'),
+    ),
+  email: z.pipe(
+    z.string().check(z.trim(), z.minLength(1, 'Vui lòng nhập email')),
+    z.email('Email không hợp lệ'),
+  ),
   password: z
     .string()
-    .min(8, 'Mật khẩu phải có ít nhất 8 ký tự')
-    .max(128, 'Mật khẩu không được vượt quá 128 ký tự'),
+    .check(
+      z.minLength(8, 'Mật khẩu phải có ít nhất 8 ký tự'),
+      z.maxLength(128, 'Mật khẩu không được vượt quá 128 ký tự'),
+    ),
   phone: z
     .string()
-    .trim()
-    .max(20, 'Số điện thoại không được vượt quá 20 ký tự')
-    .regex(/^[\d+\s().-]*$/, 'Số điện thoại không hợp lệ'),
+    .check(
+      z.trim(),
+      z.maxLength(20, 'Số điện thoại không được vượt quá 20 ký tự'),
+      z.regex(/^[\d+\s().-]*$/, 'Số điện thoại không hợp lệ'),
+    ),
   specialization: optionalMax(255, 'Chuyên môn không được vượt quá 255 ký tự'),
   workplace: optionalMax(255, 'Nơi công tác không được vượt quá 255 ký tự'),
   yearsOfExperience: z
     .string()
-    .trim()
-    .regex(/^\d*$/, 'Số năm kinh nghiệm phải là số nguyên không âm'),
+    .check(z.trim(), z.regex(/^\d*$/, 'Số năm kinh nghiệm phải là số nguyên không âm')),
   dob: z.string(),
   occupation: z.enum(['student', 'employee', '']),
   institution: optionalMax(255, 'Trường học không được vượt quá 255 ký tự'),

@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type * as exams from '../../core/contract/exams';
 
 // The records in which a question travels: in the bank, handed to a learner during an attempt,

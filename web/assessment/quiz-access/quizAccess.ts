@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type { quizAccess } from '../../core/contract/quizAccess';
 import { compactDuration } from '../../learning/model/format';
 import type { ItemLock } from '../../learning/model/types';

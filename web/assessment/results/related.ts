@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type { relatedItem, tagGroup } from '../../core/contract/exams';
 import { formatCountdown } from '../take/timer';
 

@@ -1,7 +1,7 @@
 // The schedule form: its values as the boxes hold them, the checks made on submit, and the
 // conversions between the boxes and the service's record.
 import { format, isValid, parse } from 'date-fns';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import {
   DEFAULT_REMINDERS,
   DURATION_MAX,
@@ -166,28 +166,30 @@ export const scheduleFormSchema = z
     shuffleQuestions: z.boolean(),
     isPublic: z.boolean(),
   })
-  .superRefine((raw, ctx) => {
-    const values = raw as ScheduleFormValues;
-    const issues: Issue[] = [];
-    if (values.testId === '') issues.push({ path: 'testId', message: 'Vui lòng chọn đề thi' });
-    if (!(SCHEDULE_TYPES as readonly string[]).includes(values.type)) {
-      issues.push({
-        path: 'type',
-        message: 'Vui lòng chọn loại lịch thi: Tập trung hoặc Trong khoá học',
-      });
-    }
-    issues.push(...numberIssues(values));
-    const start = toOffsetDateTime(values.startAt);
-    const end = toOffsetDateTime(values.endAt);
-    if (start !== null && end !== null && Date.parse(end) < Date.parse(start)) {
-      issues.push({ path: 'endAt', message: 'Thời điểm kết thúc phải sau thời điểm bắt đầu' });
-    }
-    const reminders = reminderIssue(values.reminderLeadMinutes);
-    if (reminders) issues.push({ path: 'reminderLeadMinutes', message: reminders });
-    for (const issue of issues) {
-      ctx.addIssue({ code: 'custom', path: [issue.path], message: issue.message });
-    }
-  });
+  .check(
+    z.superRefine((raw, ctx) => {
+      const values = raw as ScheduleFormValues;
+      const issues: Issue[] = [];
+      if (values.testId === '') issues.push({ path: 'testId', message: 'Vui lòng chọn đề thi' });
+      if (!(SCHEDULE_TYPES as readonly string[]).includes(values.type)) {
+        issues.push({
+          path: 'type',
+          message: 'Vui lòng chọn loại lịch thi: Tập trung hoặc Trong khoá học',
+        });
+      }
+      issues.push(...numberIssues(values));
+      const start = toOffsetDateTime(values.startAt);
+      const end = toOffsetDateTime(values.endAt);
+      if (start !== null && end !== null && Date.parse(end) < Date.parse(start)) {
+        issues.push({ path: 'endAt', message: 'Thời điểm kết thúc phải sau thời điểm bắt đầu' });
+      }
+      const reminders = reminderIssue(values.reminderLeadMinutes);
+      if (reminders) issues.push({ path: 'reminderLeadMinutes', message: reminders });
+      for (const issue of issues) {
+        ctx.addIssue({ code: 'custom', path: [issue.path], message: issue.message });
+      }
+    }),
+  );
 
 export const REMINDER_PRESETS: readonly { minutes: number; label: string }[] = [
   { minutes: 1440, label: '1 ngày' },

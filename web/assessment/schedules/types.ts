@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type * as exams from '../../core/contract/exams';
 
 export type { ExamSchedule } from '../../core/contract/exams';

@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { formatDate } from '../../core/dates';
 import { roleLabel } from '../../core/frame';
 import { FormField, Panel } from '../../core/kit';
@@ -18,9 +18,11 @@ export const profileSchema = z.object({
   fullName: fullNameField,
   phone: z
     .string()
-    .trim()
-    .max(20, 'Số điện thoại không được vượt quá 20 ký tự')
-    .regex(/^[\d+\s().-]*$/, 'Số điện thoại không hợp lệ'),
+    .check(
+      z.trim(),
+      z.maxLength(20, 'Số điện thoại không được vượt quá 20 ký tự'),
+      z.regex(/^[\d+\s().-]*$/, 'Số điện thoại không hợp lệ'),
+    ),
 });
 
 type ProfileForm = z.input<typeof profileSchema>;

@@ -3,7 +3,7 @@ import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { LogOut, ShieldAlert } from 'lucide-react';
 import { useNavigate } from 'react-router';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { ApiError, errorMessage } from '../../core/api';
 import { FormField, Panel } from '../../core/kit';
 import { useSession } from '../../core/session';
@@ -15,22 +15,24 @@ import { confirmationField, MISMATCH, newPasswordField } from '../shared/validat
 
 export const passwordChangeSchema = z
   .object({
-    currentPassword: z.string().min(1, 'Vui lòng nhập mật khẩu hiện tại'),
+    currentPassword: z.string().check(z.minLength(1, 'Vui lòng nhập mật khẩu hiện tại')),
     newPassword: newPasswordField,
     confirmPassword: confirmationField,
   })
-  .superRefine((form, ctx) => {
-    if (form.currentPassword !== '' && form.newPassword === form.currentPassword) {
-      ctx.addIssue({
-        code: 'custom',
-        message: 'Mật khẩu mới phải khác mật khẩu hiện tại',
-        path: ['newPassword'],
-      });
-    }
-    if (form.confirmPassword !== '' && form.confirmPassword !== form.newPassword) {
-      ctx.addIssue({ code: 'custom', message: MISMATCH, path: ['confirmPassword'] });
-    }
-  });
+  .check(
+    z.superRefine((form, ctx) => {
+      if (form.currentPassword !== '' && form.newPassword === form.currentPassword) {
+        ctx.addIssue({
+          code: 'custom',
+          message: 'Mật khẩu mới phải khác mật khẩu hiện tại',
+          path: ['newPassword'],
+        });
+      }
+      if (form.confirmPassword !== '' && form.confirmPassword !== form.newPassword) {
+        ctx.addIssue({ code: 'custom', message: MISMATCH, path: ['confirmPassword'] });
+      }
+    }),
+  );
 
 type PasswordForm = z.input<typeof passwordChangeSchema>;
 

@@ -1,7 +1,7 @@
 import { Controller, useForm, useWatch } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { errorMessage } from '../../core/api';
 import { FormField, Panel, ReloadButton } from '../../core/kit';
 import { Input } from '../../core/ui';
@@ -15,8 +15,8 @@ export const studentProfileKey = ['account', 'student-profile'] as const;
 
 const studentSchema = z.object({
   dob: z.string(),
-  occupation: z.enum(['student', 'employee']).or(z.literal('')),
-  institution: z.string().trim().max(255, 'Tên trường / nơi làm việc quá dài'),
+  occupation: z.union([z.enum(['student', 'employee']), z.literal('')]),
+  institution: z.string().check(z.trim(), z.maxLength(255, 'Tên trường / nơi làm việc quá dài')),
 });
 
 type StudentForm = z.input<typeof studentSchema>;

@@ -1,7 +1,7 @@
 import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { errorMessage } from '../../core/api';
 import { FormField, Panel, ReloadButton } from '../../core/kit';
 import { useSession } from '../../core/session';
@@ -14,13 +14,12 @@ import { useAccountSave } from './useAccountSave';
 export const teacherProfileKey = ['account', 'teacher-profile'] as const;
 
 export const teacherSchema = z.object({
-  workplace: z.string().trim().max(255, 'Nơi công tác quá dài'),
-  specialization: z.string().trim().max(255, 'Chuyên môn quá dài'),
-  bio: z.string().trim().max(1000, 'Giới thiệu không được vượt quá 1000 ký tự'),
+  workplace: z.string().check(z.trim(), z.maxLength(255, 'Nơi công tác quá dài')),
+  specialization: z.string().check(z.trim(), z.maxLength(255, 'Chuyên môn quá dài')),
+  bio: z.string().check(z.trim(), z.maxLength(1000, 'Giới thiệu không được vượt quá 1000 ký tự')),
   yearsOfExperience: z
     .string()
-    .trim()
-    .regex(/^\d*$/, 'Số năm kinh nghiệm phải là số nguyên không âm'),
+    .check(z.trim(), z.regex(/^\d*$/, 'Số năm kinh nghiệm phải là số nguyên không âm')),
 });
 
 type TeacherForm = z.input<typeof teacherSchema>;

@@ -1,5 +1,5 @@
 // Service calls of the account page (signed in: the ordinary request path with refresh).
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import { ApiError, call } from '../../core/api';
 import * as account from '../../core/contract/account';
 import type { Occupation } from '../api';

@@ -10,7 +10,7 @@ import {
 import { Controller, useForm, useWatch } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { Link, useNavigate } from 'react-router';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { FormField } from '../../core/kit';
 import { preloadPath } from '../../core/lazyScreen';
 import { Button, Checkbox, Input, Label, toast } from '../../core/ui';
@@ -26,7 +26,7 @@ import { signInFailure } from './signInErrors';
 
 const schema = z.object({
   email: emailField,
-  password: z.string().min(1, 'Vui lòng nhập mật khẩu'),
+  password: z.string().check(z.minLength(1, 'Vui lòng nhập mật khẩu')),
   keepPassword: z.boolean(),
 });
 

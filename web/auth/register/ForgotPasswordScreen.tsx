@@ -3,7 +3,7 @@ import { useForm } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useMutation } from '@tanstack/react-query';
 import { useNavigate } from 'react-router';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { ApiError, errorMessage } from '../../core/api';
 import { FormField } from '../../core/kit';
 import { Button, Input, toast } from '../../core/ui';
@@ -161,10 +161,12 @@ function CodeStep({
 
 const passwordSchema = z
   .object({ newPassword: newPasswordField, confirmPassword: confirmationField })
-  .refine((form) => form.confirmPassword === '' || form.confirmPassword === form.newPassword, {
-    message: MISMATCH,
-    path: ['confirmPassword'],
-  });
+  .check(
+    z.refine((form) => form.confirmPassword === '' || form.confirmPassword === form.newPassword, {
+      message: MISMATCH,
+      path: ['confirmPassword'],
+    }),
+  );
 
 function PasswordStep({
   email,

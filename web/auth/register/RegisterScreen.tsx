@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Controller, useForm, useWatch } from 'react-hook-form';
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useNavigate } from 'react-router';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { ApiError, errorMessage } from '../../core/api';
 import { FormField } from '../../core/kit';
 import { Button, Input } from '../../core/ui';
@@ -26,13 +26,15 @@ export const registerSchema = z
     password: newPasswordField,
     confirmPassword: confirmationField,
     dob: z.string(),
-    occupation: z.enum(['student', 'employee']).or(z.literal('')),
-    institution: z.string().trim(),
+    occupation: z.union([z.enum(['student', 'employee']), z.literal('')]),
+    institution: z.string().check(z.trim()),
   })
-  .refine((form) => form.confirmPassword === '' || form.confirmPassword === form.password, {
-    message: MISMATCH,
-    path: ['confirmPassword'],
-  });
+  .check(
+    z.refine((form) => form.confirmPassword === '' || form.confirmPassword === form.password, {
+      message: MISMATCH,
+      path: ['confirmPassword'],
+    }),
+  );
 
 type RegisterForm = z.input<typeof registerSchema>;
 type RegisterValues = z.output<typeof registerSchema>;

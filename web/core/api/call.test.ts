@@ -1,5 +1,5 @@
 import { http, HttpResponse } from 'msw';
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { describe, expect, it, vi } from 'vitest';
 import { API, server } from '../../test/server';
 import { endpoint } from '../contract/endpoint';

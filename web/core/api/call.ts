@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type { AnswerOf, BodyOf, Endpoint } from '../contract/endpoint';
 import { servicePath, type PathParams } from '../paths';
 import { ApiError } from './ApiError';
@@ -18,7 +18,7 @@ export interface CallInput<E extends Endpoint> {
  * Checks a success answer against its declared shape. A misfit is never handed to a screen: it
  * becomes an `ApiError` with Vietnamese text, and the technical detail goes to the console.
  */
-export function checkAnswer<S extends z.ZodType>(
+export function checkAnswer<S extends z.ZodMiniType>(
   schema: S,
   answer: { status: number; body: unknown },
   where: string,

@@ -1,12 +1,12 @@
 import { sessionStore } from '../session/SessionStore';
 import { withNormalisedRole } from '../session/spaces';
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import { refreshSession, switchContext } from '../contract/session';
 import type { ContextSwitchResult } from '../session/types';
 import { readJsonBody, serviceUrl } from './transport';
 
 /** The envelope's `data` when it fits the declaration, else null. */
-function dataOf<S extends z.ZodType>(schema: S, body: unknown): z.output<S> | null {
+function dataOf<S extends z.ZodMiniType>(schema: S, body: unknown): z.output<S> | null {
   if (!body || typeof body !== 'object') return null;
   const parsed = schema.safeParse((body as { data?: unknown }).data);
   return parsed.success ? parsed.data : null;

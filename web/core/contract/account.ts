@@ -1,5 +1,5 @@
 // The account page: details, password, sign-in sessions and role profiles.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import {
   calendarDate,
@@ -17,12 +17,14 @@ export const updateProfile = endpoint({
   method: 'PATCH',
   path: '/me',
   body: z.object({
-    fullName: fullNameField.optional(),
-    phone: text()
-      .trim()
-      .max(20, 'Phone number must be at most 20 characters')
-      .regex(PHONE_PATTERN, 'Phone number may hold only digits, spaces and + ( ) . -')
-      .nullish(),
+    fullName: z.optional(fullNameField),
+    phone: z.nullish(
+      text().check(
+        z.trim(),
+        z.maxLength(20, 'Phone number must be at most 20 characters'),
+        z.regex(PHONE_PATTERN, 'Phone number may hold only digits, spaces and + ( ) . -'),
+      ),
+    ),
   }),
   response: profile,
 });
@@ -30,18 +32,21 @@ export const updateProfile = endpoint({
 export const changePassword = endpoint({
   method: 'POST',
   path: '/auth/me/password',
-  body: z.object({ currentPassword: text().min(1).max(1024), newPassword: newPasswordField }),
+  body: z.object({
+    currentPassword: text().check(z.minLength(1), z.maxLength(1024)),
+    newPassword: newPasswordField,
+  }),
   response: z.null(),
 });
 
 export const signInSessionRecord = z.object({
   id: z.string(),
-  deviceName: z.string().nullish(),
-  location: z.string().nullish(),
-  ipAddress: z.string().nullish(),
-  createdAt: z.string().nullish(),
-  lastActiveAt: z.string().nullish(),
-  expiresAt: z.string().nullish(),
+  deviceName: z.nullish(z.string()),
+  location: z.nullish(z.string()),
+  ipAddress: z.nullish(z.string()),
+  createdAt: z.nullish(z.string()),
+  lastActiveAt: z.nullish(z.string()),
+  expiresAt: z.nullish(z.string()),
   isCurrent: z.boolean(),
 });
 
@@ -66,20 +71,20 @@ export const revokeSession = endpoint({
 export const revokeAllSessions = endpoint({
   method: 'DELETE',
   path: '/auth/sessions',
-  response: z.object({ revoked: z.number().int().nonnegative() }),
+  response: z.object({ revoked: z.int().check(z.nonnegative()) }),
 });
 
 export const teacherProfile = z.object({
-  workplace: z.string().nullable(),
-  specialization: z.string().nullable(),
-  bio: z.string().nullable(),
-  yearsOfExperience: z.number().int().nullable(),
+  workplace: z.nullable(z.string()),
+  specialization: z.nullable(z.string()),
+  bio: z.nullable(z.string()),
+  yearsOfExperience: z.nullable(z.int()),
 });
 
 export const studentProfile = z.object({
-  dob: z.string().nullable(),
-  occupation: z.string().nullable(),
-  institution: z.string().nullable(),
+  dob: z.nullable(z.string()),
+  occupation: z.nullable(z.string()),
+  institution: z.nullable(z.string()),
 });
 
 /** A user's role profile; `type` in the query says which one. */
@@ -95,10 +100,10 @@ export const updateTeacherProfile = endpoint({
   method: 'PATCH',
   path: '/me/teacher-profile',
   body: z.object({
-    workplace: optionalText(255, 'Workplace').optional(),
-    specialization: optionalText(255, 'Specialization').optional(),
-    bio: optionalText(1000, 'Bio').optional(),
-    yearsOfExperience: z.number().int().min(0).max(80).nullable().optional(),
+    workplace: z.optional(optionalText(255, 'Workplace')),
+    specialization: z.optional(optionalText(255, 'Specialization')),
+    bio: z.optional(optionalText(1000, 'Bio')),
+    yearsOfExperience: z.optional(z.nullable(z.int().check(z.minimum(0), z.maximum(80)))),
   }),
   response: teacherProfile,
 });
@@ -113,9 +118,9 @@ export const updateStudentProfile = endpoint({
   method: 'PATCH',
   path: '/me/student-profile',
   body: z.object({
-    dob: calendarDate.nullable().optional(),
+    dob: z.optional(z.nullable(calendarDate)),
     occupation: occupationField,
-    institution: optionalText(255, 'Institution').optional(),
+    institution: z.optional(optionalText(255, 'Institution')),
   }),
   response: studentProfile,
 });

@@ -1,5 +1,5 @@
 // Background content events, the staff statistics and the report builder.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { calendarDate, isoInstant, text } from './fields.js';
 
@@ -8,9 +8,9 @@ export const contentEvent = endpoint({
   path: '/analytics/content-events',
   body: z.object({
     eventType: z.enum(['app_opened', 'video_view', 'video_completed']),
-    sessionId: text().trim().min(1).max(100),
-    mediaId: text().max(100).nullish(),
-    lectureId: text().max(100).nullish(),
+    sessionId: text().check(z.trim(), z.minLength(1), z.maxLength(100)),
+    mediaId: z.nullish(text().check(z.maxLength(100))),
+    lectureId: z.nullish(text().check(z.maxLength(100))),
   }),
   response: z.object({ recorded: z.boolean() }),
 });
@@ -31,7 +31,7 @@ export const SUMMARY_COUNTERS = [
 ] as const;
 export type SummaryCounter = (typeof SUMMARY_COUNTERS)[number];
 
-const count = z.number().int().min(0);
+const count = z.int().check(z.minimum(0));
 
 export const analyticsSummary = endpoint({
   method: 'GET',
@@ -78,7 +78,7 @@ export type QuizGrouping = z.infer<typeof quizGrouping>;
 export const analyticsQuizzes = endpoint({
   method: 'GET',
   path: '/analytics/quizzes',
-  query: z.object({ groupBy: quizGrouping.default('lecture'), ...range }),
+  query: z.object({ groupBy: z._default(quizGrouping, 'lecture'), ...range }),
   response: z.object({
     totalAttempts: count,
     totalCompletions: count,
@@ -123,16 +123,16 @@ export type ReportScope = (typeof REPORT_SCOPES)[number];
 
 // Names travel as plain text: the service checks them against its own lists and says which one
 // it refuses, so a page built against other lists learns what went wrong.
-const name = text().max(40);
+const name = text().check(z.maxLength(40));
 
 /** Filter values by name (`from`, `to` as "YYYY-MM-DD", `courseId`, `scheduleId`). */
-export const reportFilters = z.record(name, text().max(100));
+export const reportFilters = z.record(name, text().check(z.maxLength(100)));
 export type ReportFilters = z.infer<typeof reportFilters>;
 
 export const reportQuery = z.object({
-  dimensions: z.array(name).max(6),
-  metrics: z.array(name).max(5),
-  filters: reportFilters.default({}),
+  dimensions: z.array(name).check(z.maxLength(6)),
+  metrics: z.array(name).check(z.maxLength(5)),
+  filters: z._default(reportFilters, {}),
 });
 export type ReportQuery = z.input<typeof reportQuery>;
 
@@ -154,8 +154,8 @@ export const reportConfig = z.object({
   id: z.string(),
   name: z.string(),
   scope: z.enum(REPORT_SCOPES),
-  courseId: z.string().nullable(),
-  scheduleId: z.string().nullable(),
+  courseId: z.nullable(z.string()),
+  scheduleId: z.nullable(z.string()),
   dimensions: z.array(z.string()),
   metrics: z.array(z.string()),
   filters: z.record(z.string(), z.string()),
@@ -167,9 +167,9 @@ export const listReportConfigs = endpoint({
   method: 'GET',
   path: '/report-configs',
   query: z.object({
-    scope: z.enum(REPORT_SCOPES).optional(),
-    courseId: z.string().max(100).optional(),
-    scheduleId: z.string().max(100).optional(),
+    scope: z.optional(z.enum(REPORT_SCOPES)),
+    courseId: z.optional(z.string().check(z.maxLength(100))),
+    scheduleId: z.optional(z.string().check(z.maxLength(100))),
   }),
   response: z.array(reportConfig),
 });
@@ -178,10 +178,14 @@ export const createReportConfig = endpoint({
   method: 'POST',
   path: '/report-configs',
   body: z.object({
-    name: text().trim().min(1, 'Name is required').max(255, 'Name must be at most 255 characters'),
+    name: text().check(
+      z.trim(),
+      z.minLength(1, 'Name is required'),
+      z.maxLength(255, 'Name must be at most 255 characters'),
+    ),
     scope: z.enum(REPORT_SCOPES),
-    courseId: z.string().max(100).nullable().default(null),
-    scheduleId: z.string().max(100).nullable().default(null),
+    courseId: z._default(z.nullable(z.string().check(z.maxLength(100))), null),
+    scheduleId: z._default(z.nullable(z.string().check(z.maxLength(100))), null),
     ...reportQuery.shape,
   }),
   response: reportConfig,
@@ -194,12 +198,12 @@ export const deleteReportConfig = endpoint({
 });
 
 /** Dates of a saved configuration's run; absent ones fall back to the saved filters. */
-const runDates = z.object({ from: calendarDate.optional(), to: calendarDate.optional() });
+const runDates = z.object({ from: z.optional(calendarDate), to: z.optional(calendarDate) });
 
 export const runReportConfig = endpoint({
   method: 'POST',
   path: '/report-configs/{id}/run',
-  body: runDates.default({}),
+  body: z._default(runDates, {}),
   response: reportTable,
 });
 

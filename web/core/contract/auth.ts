@@ -1,6 +1,6 @@
 // Signed-out calls: sign-in with its code step, registration with e-mail verification, password
 // recovery. The sign-in screens carry only these declarations.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import {
   calendarDate,
@@ -15,13 +15,17 @@ import {
 } from './fields.js';
 import { signedInSession } from './session.js';
 
-const codeField = text().max(32);
+const codeField = text().check(z.maxLength(32));
 
 export const startSignIn = endpoint({
   method: 'POST',
   path: '/auth/sessions',
-  body: z.object({ email: emailField, password: text().min(1).max(1024), ...deviceFields }),
-  response: z.object({ nextStep: z.string().optional() }),
+  body: z.object({
+    email: emailField,
+    password: text().check(z.minLength(1), z.maxLength(1024)),
+    ...deviceFields,
+  }),
+  response: z.object({ nextStep: z.optional(z.string()) }),
 });
 
 export const verifySignInCode = endpoint({
@@ -45,7 +49,7 @@ export const registerAccount = endpoint({
     email: newEmailField,
     password: newPasswordField,
     fullName: fullNameField,
-    dob: calendarDate.nullish(),
+    dob: z.nullish(calendarDate),
     occupation: occupationField,
     institution: optionalText(255, 'Institution'),
   }),
@@ -77,7 +81,7 @@ export const verifyResetCode = endpoint({
   method: 'POST',
   path: '/auth/password/reset/verify',
   body: z.object({ email: emailField, otp: codeField }),
-  response: z.object({ resetToken: z.string().min(1), expiresAt: z.string() }),
+  response: z.object({ resetToken: z.string().check(z.minLength(1)), expiresAt: z.string() }),
 });
 
 export const resetPassword = endpoint({
@@ -85,7 +89,7 @@ export const resetPassword = endpoint({
   path: '/auth/password/reset',
   body: z.object({
     email: emailField,
-    resetToken: text().min(1).max(512),
+    resetToken: text().check(z.minLength(1), z.maxLength(512)),
     newPassword: newPasswordField,
   }),
   response: z.null(),

@@ -1,5 +1,5 @@
 // The course catalog: open courses, their curricula, and enrolling in them.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { paging, text } from './fields.js';
 import { enrollment } from './learning.js';
@@ -7,7 +7,7 @@ import { enrollment } from './learning.js';
 export const catalogTag = z.object({
   id: z.string(),
   name: z.string(),
-  color: z.string().nullish(),
+  color: z.nullish(z.string()),
 });
 
 export const catalogTags = endpoint({
@@ -19,54 +19,54 @@ export const catalogTags = endpoint({
 export const catalogCourse = z.object({
   id: z.string(),
   title: z.string(),
-  description: z.string().nullish(),
-  thumbnailUrl: z.string().nullish(),
+  description: z.nullish(z.string()),
+  thumbnailUrl: z.nullish(z.string()),
   priceVnd: z.number(),
   /** Left out by the service for some courses; screens then show no count. */
-  chapterCount: z.number().int().nullish(),
-  lectureCount: z.number().int().nullish(),
-  publishedAt: z.string().nullish(),
-  tagIds: z.array(z.string()).optional(),
-  instructor: z
-    .object({
+  chapterCount: z.nullish(z.int()),
+  lectureCount: z.nullish(z.int()),
+  publishedAt: z.nullish(z.string()),
+  tagIds: z.optional(z.array(z.string())),
+  instructor: z.nullish(
+    z.object({
       fullName: z.string(),
-      avatarUrl: z.string().nullish(),
-      workplace: z.string().nullish(),
-    })
-    .nullish(),
+      avatarUrl: z.nullish(z.string()),
+      workplace: z.nullish(z.string()),
+    }),
+  ),
 });
 
 export const catalogCourses = endpoint({
   method: 'GET',
   path: '/catalog/courses',
-  query: z.object({ ...paging(100, 500), tagId: text().optional() }),
+  query: z.object({ ...paging(100, 500), tagId: z.optional(text()) }),
   response: z.array(catalogCourse),
 });
 
 export const catalogItem = z.object({
   itemType: z.enum(['video', 'document', 'test']),
-  title: z.string().nullish(),
-  media: z.object({ durationSec: z.number().nullish(), pages: z.number().nullish() }).nullish(),
-  exam: z
-    .object({ questionCount: z.number().nullish(), durationMin: z.number().nullish() })
-    .nullish(),
+  title: z.nullish(z.string()),
+  media: z.nullish(z.object({ durationSec: z.nullish(z.number()), pages: z.nullish(z.number()) })),
+  exam: z.nullish(
+    z.object({ questionCount: z.nullish(z.number()), durationMin: z.nullish(z.number()) }),
+  ),
 });
 
 export const catalogLecture = z.object({
   id: z.string(),
   title: z.string(),
-  priceVnd: z.number().nullish(),
+  priceVnd: z.nullish(z.number()),
   items: z.array(catalogItem),
 });
 
 export const catalogChapter = z.object({
   id: z.string(),
   title: z.string(),
-  priceVnd: z.number().nullish(),
+  priceVnd: z.nullish(z.number()),
   lectures: z.array(catalogLecture),
 });
 
-export const catalogCourseDetail = catalogCourse.extend({
+export const catalogCourseDetail = z.extend(catalogCourse, {
   curriculum: z.array(catalogChapter),
 });
 
@@ -86,7 +86,7 @@ export const enroll = endpoint({
   method: 'POST',
   path: '/catalog/courses/{courseId}/enroll',
   body: z.object({
-    resourceId: text().min(1),
+    resourceId: text().check(z.minLength(1)),
     resourceType: z.enum(['course', 'chapter', 'lecture']),
   }),
   response: enrollment,

@@ -1,6 +1,6 @@
 // Classes of an organization: the class record, its members, and the content it opens to them
 // while it is published.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { calendarDate, isoInstant, text } from './fields.js';
 
@@ -15,13 +15,13 @@ export const CLASS_NAME_MAX = 255;
 
 export const studyClass = z.object({
   id: z.string(),
-  code: z.string().nullish(),
+  code: z.nullish(z.string()),
   name: z.string(),
   status: classStatus,
-  startDate: calendarDate.nullable(),
-  endDate: calendarDate.nullable(),
-  memberCount: z.number().int().optional(),
-  contentCount: z.number().int().optional(),
+  startDate: z.nullable(calendarDate),
+  endDate: z.nullable(calendarDate),
+  memberCount: z.optional(z.int()),
+  contentCount: z.optional(z.int()),
 });
 export type StudyClass = z.infer<typeof studyClass>;
 
@@ -36,34 +36,36 @@ export type ClassMember = z.infer<typeof classMember>;
 export const classContent = z.object({
   id: z.string(),
   contentType: classContentType,
-  courseId: z.string().nullish(),
-  chapterId: z.string().nullish(),
-  lectureId: z.string().nullish(),
-  testId: z.string().nullish(),
+  courseId: z.nullish(z.string()),
+  chapterId: z.nullish(z.string()),
+  lectureId: z.nullish(z.string()),
+  testId: z.nullish(z.string()),
   /** Null once the content was deleted. */
-  courseTitle: z.string().nullish(),
-  chapterTitle: z.string().nullish(),
-  lectureTitle: z.string().nullish(),
-  testTitle: z.string().nullish(),
+  courseTitle: z.nullish(z.string()),
+  chapterTitle: z.nullish(z.string()),
+  lectureTitle: z.nullish(z.string()),
+  testTitle: z.nullish(z.string()),
   isRequired: z.boolean(),
   createdAt: isoInstant,
 });
 export type ClassContent = z.infer<typeof classContent>;
 
-const nameField = text()
-  .trim()
-  .min(1, 'Name is required')
-  .max(CLASS_NAME_MAX, `Name must be at most ${CLASS_NAME_MAX} characters`);
-const codeField = text()
-  .trim()
-  .max(CLASS_CODE_MAX, `Code must be at most ${CLASS_CODE_MAX} characters`);
+const nameField = text().check(
+  z.trim(),
+  z.minLength(1, 'Name is required'),
+  z.maxLength(CLASS_NAME_MAX, `Name must be at most ${CLASS_NAME_MAX} characters`),
+);
+const codeField = text().check(
+  z.trim(),
+  z.maxLength(CLASS_CODE_MAX, `Code must be at most ${CLASS_CODE_MAX} characters`),
+);
 
 export const listClasses = endpoint({
   method: 'GET',
   path: '/classes',
   query: z.object({
-    status: classStatus.optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    status: z.optional(classStatus),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   /** Newest first. */
   response: z.array(studyClass),
@@ -81,9 +83,9 @@ export const createClass = endpoint({
   path: '/classes',
   body: z.object({
     name: nameField,
-    code: codeField.optional(),
-    startDate: calendarDate.optional(),
-    endDate: calendarDate.optional(),
+    code: z.optional(codeField),
+    startDate: z.optional(calendarDate),
+    endDate: z.optional(calendarDate),
   }),
   response: studyClass,
 });
@@ -93,11 +95,11 @@ export const updateClass = endpoint({
   method: 'PATCH',
   path: '/classes/{classId}',
   body: z.object({
-    name: nameField.optional(),
-    code: codeField.nullable().optional(),
-    startDate: calendarDate.nullable().optional(),
-    endDate: calendarDate.nullable().optional(),
-    status: classStatus.optional(),
+    name: z.optional(nameField),
+    code: z.optional(z.nullable(codeField)),
+    startDate: z.optional(z.nullable(calendarDate)),
+    endDate: z.optional(z.nullable(calendarDate)),
+    status: z.optional(classStatus),
   }),
   response: studyClass,
 });
@@ -111,21 +113,25 @@ export const deleteClass = endpoint({
 export const classMembers = endpoint({
   method: 'GET',
   path: '/classes/{classId}/members',
-  query: z.object({ limit: z.coerce.number().int().min(1).max(100).default(100) }),
+  query: z.object({
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
+  }),
   response: z.array(classMember),
 });
 
 export const addClassMember = endpoint({
   method: 'POST',
   path: '/classes/{classId}/members',
-  body: z.object({ userId: z.string().min(1) }),
+  body: z.object({ userId: z.string().check(z.minLength(1)) }),
   response: classMember,
 });
 
 export const addClassMembers = endpoint({
   method: 'POST',
   path: '/classes/{classId}/members/bulk',
-  body: z.object({ userIds: z.array(z.string().min(1)).min(1).max(500) }),
+  body: z.object({
+    userIds: z.array(z.string().check(z.minLength(1))).check(z.minLength(1), z.maxLength(500)),
+  }),
   /** The members now in the class, present ones included. */
   response: z.array(classMember),
 });
@@ -142,8 +148,8 @@ export const classContents = endpoint({
   response: z.array(classContent),
 });
 
-const required = z.boolean().default(false);
-const id = z.string().min(1);
+const required = z._default(z.boolean(), false);
+const id = z.string().check(z.minLength(1));
 
 export const addClassContent = endpoint({
   method: 'POST',

@@ -1,6 +1,6 @@
 // Courses as staff build them: the course record, its chapters and lectures with their orders,
 // the lecture library, and the items (videos, documents, quizzes) a lecture holds.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { isoInstant, text } from './fields.js';
 import { lockReason, lockRequirement } from './learning.js';
@@ -15,25 +15,33 @@ const ignored = z.unknown();
 const PRICE_MAX = 1_000_000_000;
 
 const nameField = (label: string) =>
-  text().trim().min(1, `${label} is required`).max(255, `${label} must be at most 255 characters`);
-const descriptionField = text().max(2000, 'Description must be at most 2000 characters');
-const priceField = z.number().int().min(0).max(PRICE_MAX);
-const tagIdsField = z.array(z.string().min(1)).max(100);
-const orderedIds = z.object({ orderedIds: z.array(z.string().min(1)).max(1000) });
+  text().check(
+    z.trim(),
+    z.minLength(1, `${label} is required`),
+    z.maxLength(255, `${label} must be at most 255 characters`),
+  );
+const descriptionField = text().check(
+  z.maxLength(2000, 'Description must be at most 2000 characters'),
+);
+const priceField = z.int().check(z.minimum(0), z.maximum(PRICE_MAX));
+const tagIdsField = z.array(z.string().check(z.minLength(1))).check(z.maxLength(100));
+const orderedIds = z.object({
+  orderedIds: z.array(z.string().check(z.minLength(1))).check(z.maxLength(1000)),
+});
 
 export const courseRecord = z.object({
   id: z.string(),
   name: z.string(),
-  description: z.string().nullable(),
+  description: z.nullable(z.string()),
   status: courseStatus,
   /** May be relative to the service's base address. */
-  thumbnailUrl: z.string().nullable(),
+  thumbnailUrl: z.nullable(z.string()),
   /** Some answers (after an update or a status change) leave it out. */
-  tagIds: z.array(z.string()).optional(),
+  tagIds: z.optional(z.array(z.string())),
   createdAt: isoInstant,
   updatedAt: isoInstant,
   /** Learners with an open grant; only the course list counts them. */
-  studentCount: z.number().int().optional(),
+  studentCount: z.optional(z.int()),
 });
 export type Course = z.infer<typeof courseRecord>;
 
@@ -41,8 +49,8 @@ export const chapterRecord = z.object({
   id: z.string(),
   courseId: z.string(),
   name: z.string(),
-  description: z.string().nullable(),
-  priceVnd: z.number().int(),
+  description: z.nullable(z.string()),
+  priceVnd: z.int(),
   tagIds: z.array(z.string()),
 });
 export type Chapter = z.infer<typeof chapterRecord>;
@@ -51,13 +59,12 @@ export const lectureRecord = z.object({
   id: z.string(),
   chapterId: z.string(),
   title: z.string(),
-  description: z.string().nullable(),
+  description: z.nullable(z.string()),
   /** Carried through unchanged; absent reads as 0. */
-  priceVnd: z
-    .number()
-    .int()
-    .nullish()
-    .transform((value) => value ?? 0),
+  priceVnd: z.pipe(
+    z.nullish(z.number().check(z.int())),
+    z.transform((value) => value ?? 0),
+  ),
   tagIds: z.array(z.string()),
 });
 export type Lecture = z.infer<typeof lectureRecord>;
@@ -69,33 +76,33 @@ export const mediaStatus = z.enum(['uploading', 'processing', 'ready', 'failed']
 
 export const lectureItemRecord = z.object({
   /** Integers; compared numerically. */
-  id: z.number().int(),
+  id: z.int(),
   lectureId: z.string(),
   itemType: lectureItemType,
   /** Display name for this lecture only; null: the default name. */
-  title: z.string().nullable(),
-  mediaId: z.string().nullable(),
-  mediaTitle: z.string().nullable(),
-  mediaFileName: z.string().nullable(),
-  mediaStatus: mediaStatus.nullable(),
-  mediaDurationSec: z.number().nullable(),
-  mediaPages: z.number().int().nullable(),
-  quizId: z.string().nullable(),
-  quizTitle: z.string().nullable(),
-  quizQuestionCount: z.number().int().nullable(),
+  title: z.nullable(z.string()),
+  mediaId: z.nullable(z.string()),
+  mediaTitle: z.nullable(z.string()),
+  mediaFileName: z.nullable(z.string()),
+  mediaStatus: z.nullable(mediaStatus),
+  mediaDurationSec: z.nullable(z.number()),
+  mediaPages: z.nullable(z.int()),
+  quizId: z.nullable(z.string()),
+  quizTitle: z.nullable(z.string()),
+  quizQuestionCount: z.nullable(z.int()),
 });
 export type LectureItem = z.infer<typeof lectureItemRecord>;
 
 export const lectureLibraryRow = z.object({
   id: z.string(),
-  sku: z.string().nullable(),
+  sku: z.nullable(z.string()),
   title: z.string(),
   /** Kind of the lecture's main media. */
-  kind: z.enum(['video', 'pdf']).nullable(),
-  durationSec: z.number().nullable(),
-  pages: z.number().int().nullable(),
+  kind: z.nullable(z.enum(['video', 'pdf'])),
+  durationSec: z.nullable(z.number()),
+  pages: z.nullable(z.int()),
   updatedAt: isoInstant,
-  mediaStatus: mediaStatus.nullable(),
+  mediaStatus: z.nullable(mediaStatus),
 });
 export type LectureLibraryRow = z.infer<typeof lectureLibraryRow>;
 
@@ -105,10 +112,10 @@ export const listCourses = endpoint({
   method: 'GET',
   path: '/courses',
   query: z.object({
-    status: courseStatus.optional(),
+    status: z.optional(courseStatus),
     /** Search text. */
-    name: z.string().max(255).optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    name: z.optional(z.string().check(z.maxLength(255))),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   response: z.array(courseRecord),
 });
@@ -124,9 +131,9 @@ export const createCourse = endpoint({
   path: '/courses',
   body: z.object({
     name: nameField('Name'),
-    description: descriptionField.optional(),
-    thumbnailUrl: z.string().min(1).max(2000).optional(),
-    tagIds: tagIdsField.optional(),
+    description: z.optional(descriptionField),
+    thumbnailUrl: z.optional(z.string().check(z.minLength(1), z.maxLength(2000))),
+    tagIds: z.optional(tagIdsField),
   }),
   response: ignored,
 });
@@ -135,11 +142,11 @@ export const updateCourse = endpoint({
   method: 'PATCH',
   path: '/courses/{courseId}',
   body: z.object({
-    name: nameField('Name').optional(),
+    name: z.optional(nameField('Name')),
     /** Null clears it. */
-    description: descriptionField.nullable().optional(),
+    description: z.optional(z.nullable(descriptionField)),
     /** Null removes the cover; absent keeps it. */
-    thumbnailUrl: z.string().min(1).max(2000).nullable().optional(),
+    thumbnailUrl: z.optional(z.nullable(z.string().check(z.minLength(1), z.maxLength(2000)))),
   }),
   response: courseRecord,
 });
@@ -183,11 +190,11 @@ export const createChapter = endpoint({
   method: 'POST',
   path: '/chapters',
   body: z.object({
-    courseId: z.string().min(1),
+    courseId: z.string().check(z.minLength(1)),
     name: nameField('Name'),
-    description: descriptionField.optional(),
-    priceVnd: priceField.default(0),
-    tagIds: tagIdsField.default([]),
+    description: z.optional(descriptionField),
+    priceVnd: z._default(priceField, 0),
+    tagIds: z._default(tagIdsField, []),
   }),
   response: ignored,
 });
@@ -196,10 +203,10 @@ export const updateChapter = endpoint({
   method: 'PATCH',
   path: '/chapters/{chapterId}',
   body: z.object({
-    name: nameField('Name').optional(),
-    description: descriptionField.nullable().optional(),
-    priceVnd: priceField.optional(),
-    tagIds: tagIdsField.optional(),
+    name: z.optional(nameField('Name')),
+    description: z.optional(z.nullable(descriptionField)),
+    priceVnd: z.optional(priceField),
+    tagIds: z.optional(tagIdsField),
   }),
   response: ignored,
 });
@@ -225,9 +232,9 @@ export const listLectures = endpoint({
   path: '/lectures',
   query: z.object({
     /** Search text. */
-    title: z.string().max(255).optional(),
-    status: courseStatus.optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    title: z.optional(z.string().check(z.maxLength(255))),
+    status: z.optional(courseStatus),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   response: z.array(lectureLibraryRow),
 });
@@ -248,10 +255,10 @@ export const createLecture = endpoint({
   method: 'POST',
   path: '/lectures',
   body: z.object({
-    chapterId: z.string().min(1),
+    chapterId: z.string().check(z.minLength(1)),
     title: nameField('Title'),
-    description: descriptionField.optional(),
-    tagIds: tagIdsField.optional(),
+    description: z.optional(descriptionField),
+    tagIds: z.optional(tagIdsField),
   }),
   response: lectureRecord,
 });
@@ -260,9 +267,9 @@ export const updateLecture = endpoint({
   method: 'PATCH',
   path: '/lectures/{lectureId}',
   body: z.object({
-    title: nameField('Title').optional(),
-    description: descriptionField.nullable().optional(),
-    priceVnd: priceField.optional(),
+    title: z.optional(nameField('Title')),
+    description: z.optional(z.nullable(descriptionField)),
+    priceVnd: z.optional(priceField),
   }),
   response: lectureRecord,
 });
@@ -300,8 +307,11 @@ export const addLectureItem = endpoint({
   method: 'POST',
   path: '/lectures/{lectureId}/items',
   body: z.discriminatedUnion('itemType', [
-    z.object({ itemType: z.enum(['video', 'document']), mediaId: z.string().min(1) }),
-    z.object({ itemType: z.literal('quiz'), quizId: z.string().min(1) }),
+    z.object({
+      itemType: z.enum(['video', 'document']),
+      mediaId: z.string().check(z.minLength(1)),
+    }),
+    z.object({ itemType: z.literal('quiz'), quizId: z.string().check(z.minLength(1)) }),
   ]),
   response: ignored,
 });
@@ -311,7 +321,9 @@ export const renameLectureItem = endpoint({
   path: '/lectures/{lectureId}/items/{itemId}',
   body: z.object({
     /** Null (or blank) returns to the default name. */
-    title: text().trim().max(500, 'Title must be at most 500 characters').nullable(),
+    title: z.nullable(
+      text().check(z.trim(), z.maxLength(500, 'Title must be at most 500 characters')),
+    ),
   }),
   response: ignored,
 });
@@ -326,7 +338,7 @@ export const orderLectureItems = endpoint({
   method: 'PUT',
   path: '/lectures/{lectureId}/items/order',
   /** Every item of the lecture, in the new order. */
-  body: z.object({ orderedIds: z.array(z.number().int()).max(500) }),
+  body: z.object({ orderedIds: z.array(z.int()).check(z.maxLength(500)) }),
   response: ignored,
 });
 
@@ -353,11 +365,11 @@ export const studentLockState = z.object({
       id: z.string(),
       title: z.string(),
       open: z.boolean(),
-      via: openVia.nullable(),
-      reason: lockReason.nullable(),
+      via: z.nullable(openVia),
+      reason: z.nullable(lockReason),
       items: z.array(
         z.object({
-          id: z.number().int(),
+          id: z.int(),
           title: z.string(),
           done: z.boolean(),
           /** `done_by_teacher` when a teacher marked it. */
@@ -370,10 +382,11 @@ export const studentLockState = z.object({
 });
 export type StudentLockState = z.infer<typeof studentLockState>;
 
-const reasonField = text()
-  .trim()
-  .min(1, 'Reason is required')
-  .max(500, 'Reason must be at most 500 characters');
+const reasonField = text().check(
+  z.trim(),
+  z.minLength(1, 'Reason is required'),
+  z.maxLength(500, 'Reason must be at most 500 characters'),
+);
 
 export const studentLocks = endpoint({
   method: 'GET',
@@ -384,7 +397,7 @@ export const studentLocks = endpoint({
 export const markItemDone = endpoint({
   method: 'POST',
   path: '/enrollments/{enrollmentId}/item-overrides',
-  body: z.object({ lectureItemId: z.number().int(), reason: reasonField }),
+  body: z.object({ lectureItemId: z.int(), reason: reasonField }),
   response: ignored,
 });
 
@@ -397,7 +410,7 @@ export const unmarkItemDone = endpoint({
 export const unlockLecture = endpoint({
   method: 'POST',
   path: '/enrollments/{enrollmentId}/lecture-unlocks',
-  body: z.object({ lectureId: z.string().min(1), reason: reasonField }),
+  body: z.object({ lectureId: z.string().check(z.minLength(1)), reason: reasonField }),
   response: ignored,
 });
 
@@ -420,9 +433,9 @@ export const courseStudentRow = z.object({
   type: z.enum(['class', 'grant', 'purchase']),
   enrolledAt: isoInstant,
   /** Last day of access; null: unlimited. */
-  termEnd: z.string().nullable(),
-  completedLectures: z.number().int().nonnegative(),
-  totalLectures: z.number().int().nonnegative(),
+  termEnd: z.nullable(z.string()),
+  completedLectures: z.int().check(z.nonnegative()),
+  totalLectures: z.int().check(z.nonnegative()),
 });
 export type CourseStudentRow = z.infer<typeof courseStudentRow>;
 
@@ -430,25 +443,25 @@ export const studentAttempt = z.object({
   id: z.string(),
   status: z.string(),
   startedAt: isoInstant,
-  submittedAt: isoInstant.nullable(),
+  submittedAt: z.nullable(isoInstant),
   /** Out of 10. */
-  scoreRaw: z.number().nullable(),
-  scorePercent: z.number().nullable(),
-  passed: z.boolean().nullable(),
+  scoreRaw: z.nullable(z.number()),
+  scorePercent: z.nullable(z.number()),
+  passed: z.nullable(z.boolean()),
 });
 export type StudentAttempt = z.infer<typeof studentAttempt>;
 
 export const studentProgressItem = z.object({
-  id: z.number().int(),
+  id: z.int(),
   itemType: lectureItemType,
   title: z.string(),
   isRequired: z.boolean(),
   videoCompleted: z.boolean(),
-  videoWatchedSec: z.number().nonnegative(),
-  videoPositionSec: z.number().nonnegative(),
-  durationSec: z.number().nullable(),
-  documentViews: z.number().int().nonnegative(),
-  lastViewedAt: isoInstant.nullable(),
+  videoWatchedSec: z.number().check(z.nonnegative()),
+  videoPositionSec: z.number().check(z.nonnegative()),
+  durationSec: z.nullable(z.number()),
+  documentViews: z.int().check(z.nonnegative()),
+  lastViewedAt: z.nullable(isoInstant),
   attempts: z.array(studentAttempt),
 });
 export type StudentProgressItem = z.infer<typeof studentProgressItem>;
@@ -465,7 +478,7 @@ export const studentCourseProgress = z.object({
           id: z.string(),
           title: z.string(),
           completed: z.boolean(),
-          completedAt: isoInstant.nullable(),
+          completedAt: z.nullable(isoInstant),
           progressPercent: z.number(),
           items: z.array(studentProgressItem),
         }),

@@ -1,9 +1,9 @@
 // The staff home's counters of one organization. The statistics, queues, schedules and courses
 // it shows come from the calls of their own areas.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 
-const count = z.number().int().min(0);
+const count = z.int().check(z.minimum(0));
 
 export const DASHBOARD_COUNTERS = [
   'classes',

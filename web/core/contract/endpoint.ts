@@ -3,14 +3,20 @@
 // the same declarations and checks what it receives and what it sends, so the two cannot drift.
 // Files in this folder are shared with the stand-in (a Node program): plain TypeScript and zod
 // only, relative imports with the `.js` suffix, no DOM and no React.
-import type { z } from 'zod';
+import { config, type z } from 'zod/mini';
+import { en } from 'zod/locales';
+
+// The tree-shakable API carries no message texts of its own ("Invalid input" for every fault).
+// The stand-in's 400 reasons, the import tool's report and any form field without its own text
+// show zod's English messages, so every declaration loads them here, before anything is parsed.
+config(en());
 
 export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
 
 export interface Endpoint<
-  Res extends z.ZodType = z.ZodType,
-  Body extends z.ZodType | undefined = z.ZodType | undefined,
-  Query extends z.ZodType | undefined = z.ZodType | undefined,
+  Res extends z.ZodMiniType = z.ZodMiniType,
+  Body extends z.ZodMiniType | undefined = z.ZodMiniType | undefined,
+  Query extends z.ZodMiniType | undefined = z.ZodMiniType | undefined,
 > {
   readonly method: Method;
   /** Template with `{name}` placeholders, e.g. "/exam-schedules/{scheduleId}". */
@@ -24,9 +30,9 @@ export interface Endpoint<
 }
 
 export function endpoint<
-  Res extends z.ZodType,
-  Body extends z.ZodType | undefined = undefined,
-  Query extends z.ZodType | undefined = undefined,
+  Res extends z.ZodMiniType,
+  Body extends z.ZodMiniType | undefined = undefined,
+  Query extends z.ZodMiniType | undefined = undefined,
 >(declaration: Endpoint<Res, Body, Query>): Endpoint<Res, Body, Query> {
   return declaration;
 }
@@ -35,17 +41,19 @@ export function endpoint<
 export type AnswerOf<E extends Endpoint> = z.output<E['response']>;
 /** What the stand-in may hand back (before parsing). */
 export type ReplyOf<E extends Endpoint> = z.input<E['response']>;
-type BodySchemaOf<E> = E extends Endpoint<z.ZodType, infer B, z.ZodType | undefined> ? B : never;
-type QuerySchemaOf<E> = E extends Endpoint<z.ZodType, z.ZodType | undefined, infer Q> ? Q : never;
+type BodySchemaOf<E> =
+  E extends Endpoint<z.ZodMiniType, infer B, z.ZodMiniType | undefined> ? B : never;
+type QuerySchemaOf<E> =
+  E extends Endpoint<z.ZodMiniType, z.ZodMiniType | undefined, infer Q> ? Q : never;
 /** What a caller sends as the body. */
 export type BodyOf<E extends Endpoint> =
-  BodySchemaOf<E> extends z.ZodType ? z.input<BodySchemaOf<E>> : never;
+  BodySchemaOf<E> extends z.ZodMiniType ? z.input<BodySchemaOf<E>> : never;
 /** The body as the stand-in sees it after validation. */
 export type ParsedBodyOf<E extends Endpoint> =
-  BodySchemaOf<E> extends z.ZodType ? z.output<BodySchemaOf<E>> : undefined;
+  BodySchemaOf<E> extends z.ZodMiniType ? z.output<BodySchemaOf<E>> : undefined;
 /** The query as the stand-in sees it after validation. */
 export type ParsedQueryOf<E extends Endpoint> =
-  QuerySchemaOf<E> extends z.ZodType ? z.output<QuerySchemaOf<E>> : undefined;
+  QuerySchemaOf<E> extends z.ZodMiniType ? z.output<QuerySchemaOf<E>> : undefined;
 
 /** Names of the placeholders of a path template. */
 export function pathParamNames(template: string): string[] {

@@ -1,6 +1,6 @@
 // Who may study what in an organization: the staff list of grants on courses, chapters and
 // lectures.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 
 export const enrollmentStatus = z.enum(['active', 'expired', 'revoked']);
@@ -11,25 +11,25 @@ export const enrollmentResourceType = z.enum(['course', 'chapter', 'lecture']);
 /** How the grant came about. */
 export const enrollmentSource = z.enum(['class', 'grant', 'purchase']);
 
-const calendarDate = z.string().regex(/^\d{4}-\d{2}-\d{2}$/);
+const calendarDate = z.string().check(z.regex(/^\d{4}-\d{2}-\d{2}$/));
 
 export const enrollmentRow = z.object({
   id: z.string(),
   studentId: z.string(),
-  studentName: z.string().nullish(),
-  studentEmail: z.string().nullish(),
-  resourceType: enrollmentResourceType.optional(),
-  resourceId: z.string().optional(),
+  studentName: z.nullish(z.string()),
+  studentEmail: z.nullish(z.string()),
+  resourceType: z.optional(enrollmentResourceType),
+  resourceId: z.optional(z.string()),
   /** Null when the content was deleted. */
-  resourceTitle: z.string().nullish(),
+  resourceTitle: z.nullish(z.string()),
   courseId: z.string(),
-  type: enrollmentSource.optional(),
+  type: z.optional(enrollmentSource),
   status: enrollmentStatus,
   /** Calendar dates, inclusive; null: no limit. */
-  termStart: calendarDate.nullish(),
-  termEnd: calendarDate.nullish(),
-  grantedByEmail: z.string().nullish(),
-  sourceClassId: z.string().nullish(),
+  termStart: z.nullish(calendarDate),
+  termEnd: z.nullish(calendarDate),
+  grantedByEmail: z.nullish(z.string()),
+  sourceClassId: z.nullish(z.string()),
 });
 export type EnrollmentRow = z.infer<typeof enrollmentRow>;
 
@@ -37,11 +37,11 @@ export const listEnrollments = endpoint({
   method: 'GET',
   path: '/enrollments',
   query: z.object({
-    courseId: z.string().optional(),
-    resourceType: enrollmentResourceType.optional(),
-    status: enrollmentStatus.optional(),
-    studentId: z.string().optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    courseId: z.optional(z.string()),
+    resourceType: z.optional(enrollmentResourceType),
+    status: z.optional(enrollmentStatus),
+    studentId: z.optional(z.string()),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   /** Newest first. */
   response: z.array(enrollmentRow),
@@ -51,19 +51,24 @@ export const listEnrollments = endpoint({
 export const enrollmentGrant = z
   .object({
     resourceType: z.literal('course'),
-    studentId: z.string().min(1),
-    courseId: z.string().min(1),
-    termStart: calendarDate.optional(),
-    durationValue: z.number().int().min(1).max(3650).optional(),
-    durationUnit: z.enum(['day', 'week', 'month']).optional(),
-    termEnd: calendarDate.nullish(),
+    studentId: z.string().check(z.minLength(1)),
+    courseId: z.string().check(z.minLength(1)),
+    termStart: z.optional(calendarDate),
+    durationValue: z.optional(z.int().check(z.minimum(1), z.maximum(3650))),
+    durationUnit: z.optional(z.enum(['day', 'week', 'month'])),
+    termEnd: z.nullish(calendarDate),
   })
-  .refine((grant) => (grant.durationValue === undefined) === (grant.durationUnit === undefined), {
-    message: 'durationValue and durationUnit go together',
-  })
-  .refine((grant) => grant.durationValue === undefined || grant.termEnd === undefined, {
-    message: 'Give either a duration or an end date',
-  });
+  .check(
+    z.refine(
+      (grant) => (grant.durationValue === undefined) === (grant.durationUnit === undefined),
+      {
+        message: 'durationValue and durationUnit go together',
+      },
+    ),
+    z.refine((grant) => grant.durationValue === undefined || grant.termEnd === undefined, {
+      message: 'Give either a duration or an end date',
+    }),
+  );
 export type EnrollmentGrant = z.infer<typeof enrollmentGrant>;
 
 export const grantEnrollment = endpoint({
@@ -77,28 +82,30 @@ export const grantEnrollment = endpoint({
 export const grantEnrollmentsInBulk = endpoint({
   method: 'POST',
   path: '/enrollments/bulk',
-  body: z.object({ enrollments: z.array(enrollmentGrant).min(1).max(500) }),
-  response: z.object({ created: z.array(enrollmentRow), skipped: z.number().int().nonnegative() }),
+  body: z.object({ enrollments: z.array(enrollmentGrant).check(z.minLength(1), z.maxLength(500)) }),
+  response: z.object({ created: z.array(enrollmentRow), skipped: z.int().check(z.nonnegative()) }),
 });
 
 /** A new status and period for a grant: from a start for a length of time, or up to an end date. */
 export const enrollmentChange = z
   .object({
     status: enrollmentStatus,
-    termStart: calendarDate.optional(),
-    durationValue: z.number().int().min(1).max(3650).optional(),
-    durationUnit: z.enum(['day', 'week', 'month']).optional(),
-    termEnd: calendarDate.nullish(),
+    termStart: z.optional(calendarDate),
+    durationValue: z.optional(z.int().check(z.minimum(1), z.maximum(3650))),
+    durationUnit: z.optional(z.enum(['day', 'week', 'month'])),
+    termEnd: z.nullish(calendarDate),
   })
-  .refine(
-    (change) => (change.durationValue === undefined) === (change.durationUnit === undefined),
-    {
-      message: 'durationValue and durationUnit go together',
-    },
-  )
-  .refine((change) => change.durationValue === undefined || change.termEnd === undefined, {
-    message: 'Give either a duration or an end date',
-  });
+  .check(
+    z.refine(
+      (change) => (change.durationValue === undefined) === (change.durationUnit === undefined),
+      {
+        message: 'durationValue and durationUnit go together',
+      },
+    ),
+    z.refine((change) => change.durationValue === undefined || change.termEnd === undefined, {
+      message: 'Give either a duration or an end date',
+    }),
+  );
 export type EnrollmentChange = z.infer<typeof enrollmentChange>;
 
 export const changeEnrollment = endpoint({

@@ -1,5 +1,5 @@
 // Exam schedules and attempts, learner side.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { isoInstant, text } from './fields.js';
 
@@ -7,19 +7,21 @@ export const examSchedule = z.object({
   id: z.string(),
   testName: z.string(),
   /** Null: open from the start. */
-  startAt: isoInstant.nullable(),
+  startAt: z.nullable(isoInstant),
   /** Null: no end. */
-  endAt: isoInstant.nullable(),
+  endAt: z.nullable(isoInstant),
   /** Null: unlimited. */
-  durationMin: z.number().int().nonnegative().nullable(),
-  attemptLimit: z.number().int().nonnegative(),
+  durationMin: z.nullable(z.int().check(z.nonnegative())),
+  attemptLimit: z.int().check(z.nonnegative()),
 });
 export type ExamSchedule = z.infer<typeof examSchedule>;
 
 export const mySchedules = endpoint({
   method: 'GET',
   path: '/me/exam-schedules',
-  query: z.object({ limit: z.coerce.number().int().min(1).max(100).default(100) }),
+  query: z.object({
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
+  }),
   response: z.array(examSchedule),
 });
 
@@ -37,10 +39,10 @@ export const examAttempt = z.object({
   studentId: z.string(),
   status: attemptStatus,
   startedAt: isoInstant,
-  submittedAt: isoInstant.nullable(),
-  scoreRaw: z.number().nullable(),
-  scorePercent: z.number().nullable(),
-  passed: z.boolean().nullable(),
+  submittedAt: z.nullable(isoInstant),
+  scoreRaw: z.nullable(z.number()),
+  scorePercent: z.nullable(z.number()),
+  passed: z.nullable(z.boolean()),
 });
 
 export const questionType = z.enum([
@@ -64,7 +66,7 @@ export const deliveredOption = z.object({ optionKey: z.string(), content: z.stri
 /** A learner's answer to one question, as saved with the attempt. */
 export const attemptAnswer = z.object({
   selectedKeys: z.array(z.string()),
-  answerText: z.string().nullish(),
+  answerText: z.nullish(z.string()),
 });
 
 export const attemptQuestion = z.object({
@@ -74,14 +76,14 @@ export const attemptQuestion = z.object({
   media: z.array(attachedMedia),
   /** In the order to show them. */
   options: z.array(deliveredOption),
-  answerJson: attemptAnswer.nullable(),
+  answerJson: z.nullable(attemptAnswer),
 });
 
-export const reviewedQuestion = attemptQuestion.extend({
+export const reviewedQuestion = z.extend(attemptQuestion, {
   /** Null while not graded. */
-  isCorrect: z.boolean().nullable(),
+  isCorrect: z.nullable(z.boolean()),
   /** 0–10, or null. */
-  score: z.number().nullable(),
+  score: z.nullable(z.number()),
 });
 
 export const attemptSheet = z.object({
@@ -101,7 +103,7 @@ const attemptPath = '/exam-attempts/{attemptId}';
 export const myAttempt = endpoint({
   method: 'GET',
   path: '/exam-schedules/{scheduleId}/attempts/me',
-  response: attemptSheet.nullable(),
+  response: z.nullable(attemptSheet),
 });
 
 export const startAttempt = endpoint({
@@ -118,9 +120,9 @@ export const saveAnswer = endpoint({
   method: 'PUT',
   path: `${attemptPath}/answers`,
   body: z.object({
-    questionId: text().min(1),
-    selectedKeys: z.array(text().min(1).max(20)).max(50),
-    answerText: text().max(20_000).nullish(),
+    questionId: text().check(z.minLength(1)),
+    selectedKeys: z.array(text().check(z.minLength(1), z.maxLength(20))).check(z.maxLength(50)),
+    answerText: z.nullish(text().check(z.maxLength(20_000))),
   }),
   response: z.null(),
 });
@@ -142,15 +144,15 @@ export const relatedItem = z.object({
   contentId: z.string(),
   title: z.string(),
   courseName: z.string(),
-  chapterName: z.string().nullable(),
+  chapterName: z.nullable(z.string()),
 });
 
 export const tagGroup = z.object({
   tagId: z.string(),
   tagName: z.string(),
-  color: z.string().nullable(),
-  correctCount: z.number().int(),
-  totalCount: z.number().int(),
+  color: z.nullable(z.string()),
+  correctCount: z.int(),
+  totalCount: z.int(),
   scorePercent: z.number(),
   items: z.array(relatedItem),
 });
@@ -164,7 +166,7 @@ export const relatedContent = endpoint({
 export const requestReview = endpoint({
   method: 'POST',
   path: `${attemptPath}/review-requests`,
-  body: z.object({ type: z.enum(['review', 'regrade', 'other']).default('review') }),
+  body: z.object({ type: z._default(z.enum(['review', 'regrade', 'other']), 'review') }),
   response: z.object({
     id: z.string(),
     attemptId: z.string(),
@@ -178,7 +180,7 @@ export const requestReview = endpoint({
 export const requestExtraAttempt = endpoint({
   method: 'POST',
   path: '/exam-attempt-requests',
-  body: z.object({ scheduleId: text().min(1) }),
+  body: z.object({ scheduleId: text().check(z.minLength(1)) }),
   response: z.object({
     id: z.string(),
     scheduleId: z.string(),
@@ -191,7 +193,7 @@ export const requestExtraAttempt = endpoint({
 export const gradeAnswer = endpoint({
   method: 'POST',
   path: `${attemptPath}/questions/{questionId}/grade`,
-  body: z.object({ score: z.number().min(0).max(10) }),
+  body: z.object({ score: z.number().check(z.minimum(0), z.maximum(10)) }),
   response: examAttempt,
 });
 

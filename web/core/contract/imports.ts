@@ -1,7 +1,7 @@
 // Bulk imports from CSV files. The service reads the file; the page uploads it with the delimiter
 // the user chose, follows the job and offers the service's error report. Started on behalf of an
 // organization, all three calls carry the token that `importToken` returns for it.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { switchContext } from './session.js';
 
@@ -38,15 +38,15 @@ export const REQUIRED_IMPORT_COLUMNS = {
 /** `completed` and `failed` end a job; any other status means it is still running. */
 export const importJob = z.object({
   id: z.string(),
-  importerType: importKind.optional(),
+  importerType: z.optional(importKind),
   status: z.string(),
-  processedRows: z.number().int().nonnegative(),
-  succeededRows: z.number().int().nonnegative(),
-  skippedRows: z.number().int().nonnegative(),
-  failedRows: z.number().int().nonnegative(),
-  totalRows: z.number().int().nonnegative().optional(),
+  processedRows: z.int().check(z.nonnegative()),
+  succeededRows: z.int().check(z.nonnegative()),
+  skippedRows: z.int().check(z.nonnegative()),
+  failedRows: z.int().check(z.nonnegative()),
+  totalRows: z.optional(z.int().check(z.nonnegative())),
   hasErrorReport: z.boolean(),
-  errorMessage: z.string().optional(),
+  errorMessage: z.optional(z.string()),
 });
 export type ImportJob = z.infer<typeof importJob>;
 

@@ -1,5 +1,5 @@
 // The learner's side: grants, progress, curricula, lectures and the progress reports.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { paging, text } from './fields.js';
 
@@ -9,34 +9,34 @@ export const resourceType = z.enum(['course', 'chapter', 'lecture']);
 export const enrollment = z.object({
   id: z.string(),
   courseId: z.string(),
-  chapterId: z.string().nullable(),
-  lectureId: z.string().nullable(),
+  chapterId: z.nullable(z.string()),
+  lectureId: z.nullable(z.string()),
   resourceType,
   resourceId: z.string(),
-  resourceTitle: z.string().nullable(),
-  type: z.string().nullable(),
+  resourceTitle: z.nullable(z.string()),
+  type: z.nullable(z.string()),
   status: z.string(),
-  termStart: z.string().nullable(),
-  termEnd: z.string().nullable(),
-  courseThumbnailUrl: z.string().nullable(),
+  termStart: z.nullable(z.string()),
+  termEnd: z.nullable(z.string()),
+  courseThumbnailUrl: z.nullable(z.string()),
   /** Null: the course no longer exists. */
-  courseStatus: z.string().nullable(),
+  courseStatus: z.nullable(z.string()),
 });
 
 export const myEnrollments = endpoint({
   method: 'GET',
   path: '/me/enrollments',
-  query: z.object({ resourceType: resourceType.optional(), ...paging(100, 500) }),
+  query: z.object({ resourceType: z.optional(resourceType), ...paging(100, 500) }),
   response: z.array(enrollment),
 });
 
 export const progressCounts = z.object({
   percent: z.number(),
-  completedLectures: z.number().int(),
-  totalLectures: z.number().int(),
+  completedLectures: z.int(),
+  totalLectures: z.int(),
 });
 
-export const courseProgressSummary = progressCounts.extend({ courseId: z.string() });
+export const courseProgressSummary = z.extend(progressCounts, { courseId: z.string() });
 
 export const myProgress = endpoint({
   method: 'GET',
@@ -54,7 +54,7 @@ export const lockRequirement = z.discriminatedUnion('kind', [
     kind: z.literal('pass'),
     met: z.boolean(),
     minScore: z.number(),
-    score: z.number().nullable(),
+    score: z.nullable(z.number()),
   }),
   z.object({
     kind: z.literal('attempts'),
@@ -76,28 +76,28 @@ export const lockReason = z.discriminatedUnion('kind', [
     lectureId: z.string(),
     itemId: z.string(),
     itemTitle: z.string(),
-    requirement: lockRequirement.nullable(),
+    requirement: z.nullable(lockRequirement),
   }),
 ]);
 
 export const itemLock = z.object({
   open: z.boolean(),
   done: z.boolean(),
-  state: z.string().nullish(),
-  reason: lockReason.nullable(),
-  requirements: z.array(lockRequirement).optional(),
-  attempts: z.object({ allowed: z.number().nullable() }).nullish(),
+  state: z.nullish(z.string()),
+  reason: z.nullable(lockReason),
+  requirements: z.optional(z.array(lockRequirement)),
+  attempts: z.nullish(z.object({ allowed: z.nullable(z.number()) })),
 });
 
 export const curriculumItem = z.object({
-  id: z.string().nullable(),
+  id: z.nullable(z.string()),
   itemType: itemKind,
-  title: z.string().nullish(),
-  durationSec: z.number().nullish(),
-  pages: z.number().nullish(),
-  questionCount: z.number().nullish(),
-  durationMin: z.number().nullish(),
-  lock: itemLock.nullish(),
+  title: z.nullish(z.string()),
+  durationSec: z.nullish(z.number()),
+  pages: z.nullish(z.number()),
+  questionCount: z.nullish(z.number()),
+  durationMin: z.nullish(z.number()),
+  lock: z.nullish(itemLock),
 });
 
 export const curriculumLecture = z.object({
@@ -105,16 +105,16 @@ export const curriculumLecture = z.object({
   title: z.string(),
   completed: z.boolean(),
   progressPercent: z.number(),
-  itemCount: z.number().int(),
+  itemCount: z.int(),
   locked: z.boolean(),
-  lockReason: lockReason.nullable(),
-  items: z.array(curriculumItem).optional(),
+  lockReason: z.nullable(lockReason),
+  items: z.optional(z.array(curriculumItem)),
 });
 
 export const curriculumChapter = z.object({
   id: z.string(),
   name: z.string(),
-  description: z.string().nullish(),
+  description: z.nullish(z.string()),
   progress: progressCounts,
   lectures: z.array(curriculumLecture),
 });
@@ -122,13 +122,13 @@ export const curriculumChapter = z.object({
 export const learnerCurriculum = z.object({
   course: z.object({
     name: z.string(),
-    description: z.string().nullish(),
-    thumbnailUrl: z.string().nullish(),
-    termStart: z.string().nullish(),
-    termEnd: z.string().nullish(),
+    description: z.nullish(z.string()),
+    thumbnailUrl: z.nullish(z.string()),
+    termStart: z.nullish(z.string()),
+    termEnd: z.nullish(z.string()),
     progress: progressCounts,
   }),
-  enrollment: z.object({ id: z.string() }).optional(),
+  enrollment: z.optional(z.object({ id: z.string() })),
   chapters: z.array(curriculumChapter),
 });
 
@@ -141,26 +141,26 @@ export const myCourse = endpoint({
 export const lectureItem = z.object({
   id: z.string(),
   itemType: itemKind,
-  title: z.string().nullish(),
-  quizTitle: z.string().nullish(),
-  mediaId: z.string().nullish(),
-  mediaTitle: z.string().nullish(),
-  mediaFileName: z.string().nullish(),
-  mediaThumbnailUrl: z.string().nullish(),
-  mediaDurationSec: z.number().nullish(),
-  mediaPages: z.number().nullish(),
-  positionSec: z.number().nullish(),
-  videoCompleted: z.boolean().optional(),
-  lock: itemLock.nullish(),
+  title: z.nullish(z.string()),
+  quizTitle: z.nullish(z.string()),
+  mediaId: z.nullish(z.string()),
+  mediaTitle: z.nullish(z.string()),
+  mediaFileName: z.nullish(z.string()),
+  mediaThumbnailUrl: z.nullish(z.string()),
+  mediaDurationSec: z.nullish(z.number()),
+  mediaPages: z.nullish(z.number()),
+  positionSec: z.nullish(z.number()),
+  videoCompleted: z.optional(z.boolean()),
+  lock: z.nullish(itemLock),
 });
 
 export const learnerLecture = z.object({
-  enrollment: z.object({ id: z.string().nullable() }).nullish(),
+  enrollment: z.nullish(z.object({ id: z.nullable(z.string()) })),
   course: z.object({ name: z.string() }),
   chapter: z.object({ id: z.string(), name: z.string() }),
   lecture: z.object({
     title: z.string(),
-    description: z.string().nullish(),
+    description: z.nullish(z.string()),
     progressPercent: z.number(),
     completed: z.boolean(),
   }),
@@ -176,7 +176,7 @@ export const myLecture = endpoint({
 export const reportLectureOpened = endpoint({
   method: 'POST',
   path: '/enrollments/{enrollmentId}/lecture-progress',
-  body: z.object({ lectureId: text().min(1) }),
+  body: z.object({ lectureId: text().check(z.minLength(1)) }),
   response: z.object({ lectureId: z.string(), opened: z.boolean() }),
 });
 
@@ -184,8 +184,8 @@ export const patchLectureProgress = endpoint({
   method: 'PATCH',
   path: '/enrollments/{enrollmentId}/lecture-progress/{lectureId}',
   body: z.object({
-    progressPercent: z.number().int().min(0).max(100),
-    completed: z.boolean().optional(),
+    progressPercent: z.int().check(z.minimum(0), z.maximum(100)),
+    completed: z.optional(z.boolean()),
   }),
   response: z.object({
     lectureId: z.string(),
@@ -198,7 +198,7 @@ export const reportItemEvent = endpoint({
   method: 'POST',
   path: '/enrollments/{enrollmentId}/item-progress',
   body: z.object({
-    lectureItemId: z.union([z.number().int().positive(), z.string().regex(/^\d+$/)]),
+    lectureItemId: z.union([z.int().check(z.positive()), z.string().check(z.regex(/^\d+$/))]),
     event: z.enum(['opened', 'last_page']),
   }),
   response: z.object({
@@ -212,9 +212,9 @@ export const reportVideoProgress = endpoint({
   method: 'POST',
   path: '/enrollments/{enrollmentId}/video-progress',
   body: z.object({
-    mediaId: text().min(1),
-    positionSec: z.number().min(0),
-    watchedSec: z.number().min(0),
+    mediaId: text().check(z.minLength(1)),
+    positionSec: z.number().check(z.minimum(0)),
+    watchedSec: z.number().check(z.minimum(0)),
   }),
   response: z.object({
     mediaId: z.string(),
@@ -229,15 +229,15 @@ export const reportVideoProgress = endpoint({
 /** How a lecture video plays: `embed` selects the outside player, anything else the native one. */
 export const playbackRecord = z.object({
   kind: z.string(),
-  url: z.string().min(1),
-  thumbnailUrl: z.string().nullish(),
-  durationSec: z.number().nullish(),
+  url: z.string().check(z.minLength(1)),
+  thumbnailUrl: z.nullish(z.string()),
+  durationSec: z.nullish(z.number()),
 });
 
 export const playback = endpoint({
   method: 'GET',
   path: '/media/{mediaId}/playback',
-  query: z.object({ player: z.enum(['native', 'embed']).optional() }),
+  query: z.object({ player: z.optional(z.enum(['native', 'embed'])) }),
   response: playbackRecord,
 });
 
@@ -245,11 +245,11 @@ export const fileUrl = endpoint({
   method: 'GET',
   path: '/media/{mediaId}/file-url',
   response: z.object({
-    url: z.string().min(1),
-    fileName: z.string().nullish(),
-    mimeType: z.string().nullish(),
-    sizeBytes: z.number().nullish(),
-    pages: z.number().nullish(),
-    expiresAt: z.string().nullish(),
+    url: z.string().check(z.minLength(1)),
+    fileName: z.nullish(z.string()),
+    mimeType: z.nullish(z.string()),
+    sizeBytes: z.nullish(z.number()),
+    pages: z.nullish(z.number()),
+    expiresAt: z.nullish(z.string()),
   }),
 });

@@ -1,5 +1,5 @@
 // Media library: entries, capabilities, upload instructions and the library's calls.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { text } from './fields.js';
 
@@ -28,28 +28,28 @@ export const processingStep = z.enum(['probe', 'transcode', 'package', 'thumbnai
 const mediaAssetShape = z.object({
   id: z.string(),
   type: mediaType,
-  title: z.string().nullable(),
+  title: z.nullable(z.string()),
   fileName: z.string(),
   status: mediaStatus,
-  progressPct: z.number().int().min(0).max(100),
-  processingError: z.string().nullable(),
+  progressPct: z.int().check(z.minimum(0), z.maximum(100)),
+  processingError: z.nullable(z.string()),
   processingSteps: z.array(z.object({ step: processingStep })),
   provider: z.string(),
-  providerLibraryId: z.string().nullable(),
-  providerAssetId: z.string().nullable(),
-  providerMeta: z.object({ missingUpstream: z.boolean().optional() }).nullable(),
+  providerLibraryId: z.nullable(z.string()),
+  providerAssetId: z.nullable(z.string()),
+  providerMeta: z.nullable(z.object({ missingUpstream: z.optional(z.boolean()) })),
   origin: mediaOrigin,
   ownedByApp: z.boolean(),
-  durationSec: z.number().nullable(),
-  sizeBytes: z.number().int().nonnegative(),
-  thumbnailUrl: z.string().nullable(),
-  hiddenAt: z.string().nullable(),
+  durationSec: z.nullable(z.number()),
+  sizeBytes: z.int().check(z.nonnegative()),
+  thumbnailUrl: z.nullable(z.string()),
+  hiddenAt: z.nullable(z.string()),
   createdAt: z.string(),
-  organizationName: z.string().nullable(),
+  organizationName: z.nullable(z.string()),
 });
 
 /** A library entry; the service may send its keys in snake case. */
-export const mediaAsset = z.preprocess(camelizeKeys, mediaAssetShape);
+export const mediaAsset = z.pipe(z.transform(camelizeKeys), mediaAssetShape);
 export type MediaAsset = z.infer<typeof mediaAssetShape>;
 
 export const mediaCapabilities = z.object({
@@ -63,16 +63,19 @@ export const mediaCapabilities = z.object({
    * Bytes per resumable-upload request; absent: the client's own size. Lets a test or a
    * constrained link ask for smaller requests.
    */
-  tusChunkSize: z.number().int().positive().optional(),
+  tusChunkSize: z.optional(z.int().check(z.positive())),
 });
 export type MediaCapabilities = z.infer<typeof mediaCapabilities>;
 
-const empty = <T extends z.ZodType>(schema: T) =>
-  z.preprocess((value) => (value === '' ? undefined : value), schema.optional());
+const empty = <T extends z.ZodMiniType>(schema: T) =>
+  z.pipe(
+    z.transform((value: unknown) => (value === '' ? undefined : value)),
+    z.optional(schema),
+  );
 
 export const mediaFilters = z.object({
   hidden: empty(z.enum(['true', 'false'])),
-  search: empty(text().max(200)),
+  search: empty(text().check(z.maxLength(200))),
   type: empty(mediaType),
   origin: empty(mediaOrigin),
   orgId: empty(z.string()),
@@ -87,9 +90,9 @@ export const mediaCapabilitiesCall = endpoint({
 export const mediaList = endpoint({
   method: 'GET',
   path: '/media',
-  query: mediaFilters.extend({
-    page: z.coerce.number().int().min(1).default(1),
-    limit: z.coerce.number().int().min(1).max(100).default(20),
+  query: z.extend(mediaFilters, {
+    page: z._default(z.coerce.number().check(z.int(), z.minimum(1)), 1),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 20),
   }),
   response: z.array(mediaAsset),
 });
@@ -99,8 +102,8 @@ export const mediaSummary = endpoint({
   path: '/media/summary',
   query: mediaFilters,
   response: z.object({
-    count: z.number().int().nonnegative(),
-    totalBytes: z.number().nonnegative(),
+    count: z.int().check(z.nonnegative()),
+    totalBytes: z.number().check(z.nonnegative()),
     byType: z.record(z.string(), z.object({ count: z.number(), totalBytes: z.number() })),
   }),
 });
@@ -114,7 +117,7 @@ export const mediaById = endpoint({
 export const renameMedia = endpoint({
   method: 'PATCH',
   path: '/media/{mediaId}',
-  body: z.object({ title: text().trim().min(1).max(255) }),
+  body: z.object({ title: text().check(z.trim(), z.minLength(1), z.maxLength(255)) }),
   response: mediaAsset,
 });
 
@@ -140,7 +143,7 @@ export const deleteMedia = endpoint({
 export const mediaReferences = endpoint({
   method: 'GET',
   path: '/media/{mediaId}/references',
-  response: z.object({ lectures: z.number().int(), questions: z.number().int() }),
+  response: z.object({ lectures: z.int(), questions: z.int() }),
 });
 
 export const retryMedia = endpoint({
@@ -148,8 +151,8 @@ export const retryMedia = endpoint({
   path: '/media/{mediaId}/retry',
   response: z.object({
     id: z.string(),
-    queuePosition: z.number().int().nullable(),
-    estimatedSeconds: z.number().nullable(),
+    queuePosition: z.nullable(z.int()),
+    estimatedSeconds: z.nullable(z.number()),
   }),
 });
 
@@ -170,7 +173,7 @@ export const syncLibrary = endpoint({
 export const importMediaByReference = endpoint({
   method: 'POST',
   path: '/media/import',
-  body: z.object({ reference: z.string().trim().min(1) }),
+  body: z.object({ reference: z.string().check(z.trim(), z.minLength(1)) }),
   response: mediaAsset,
 });
 
@@ -181,8 +184,8 @@ export type UploadPurpose = z.infer<typeof uploadPurpose>;
 export const multipartUploadAnswer = z.object({
   id: z.string(),
   url: z.string(),
-  queuePosition: z.number().int().nullish(),
-  estimatedSeconds: z.number().nullish(),
+  queuePosition: z.nullish(z.int()),
+  estimatedSeconds: z.nullish(z.number()),
 });
 export type MultipartUploadAnswer = z.infer<typeof multipartUploadAnswer>;
 
@@ -198,10 +201,10 @@ export const createResumableUpload = endpoint({
   method: 'POST',
   path: '/media/uploads',
   body: z.object({
-    fileName: text().trim().min(1).max(255),
-    mimeType: z.string().min(1).max(100),
-    sizeBytes: z.number().int().min(1),
-    title: text().max(255),
+    fileName: text().check(z.trim(), z.minLength(1), z.maxLength(255)),
+    mimeType: z.string().check(z.minLength(1), z.maxLength(100)),
+    sizeBytes: z.int().check(z.minimum(1)),
+    title: text().check(z.maxLength(255)),
   }),
   response: z.object({ id: z.string(), upload: uploadInstruction }),
 });

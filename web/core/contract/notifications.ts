@@ -2,7 +2,7 @@
 // broadcasts to groups of users and switches the service's automatic notifications on or off.
 // Live delivery goes over the event stream at the service host's root, which is not a JSON call
 // and so is not declared here; its event names are.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { isoInstant, paging, text } from './fields.js';
 
@@ -16,12 +16,12 @@ export type NotificationCategory = z.infer<typeof notificationCategory>;
 export const notification = z.object({
   id: z.string(),
   title: z.string(),
-  body: z.string().nullish(),
+  body: z.nullish(z.string()),
   category: notificationCategory,
   isRead: z.boolean(),
   createdAt: z.string(),
   /** An in-app route; the client follows it only when it is a plain path of its own. */
-  actionUrl: z.string().nullish(),
+  actionUrl: z.nullish(z.string()),
 });
 export type Notification = z.infer<typeof notification>;
 
@@ -33,23 +33,26 @@ export const STREAM_EVENTS = {
 
 /** Payload of `membership:changed`. */
 export const membershipChange = z.object({
-  orgId: z.string().optional(),
+  orgId: z.optional(z.string()),
   action: z.string(),
-  role: z.enum(['admin', 'teacher', 'student']).optional(),
+  role: z.optional(z.enum(['admin', 'teacher', 'student'])),
 });
 export type MembershipChange = z.infer<typeof membershipChange>;
 
 /** Query text of a boolean filter. */
-const flag = z.enum(['true', 'false']).transform((value) => value === 'true');
+const flag = z.pipe(
+  z.enum(['true', 'false']),
+  z.transform((value) => value === 'true'),
+);
 
 export const listNotifications = endpoint({
   method: 'GET',
   path: '/notifications',
   query: z.object({
     ...paging(20, 100),
-    isRead: flag.optional(),
+    isRead: z.optional(flag),
     /** Contained, case-insensitively, in the title or the body. */
-    search: z.string().optional(),
+    search: z.optional(z.string()),
   }),
   /** Newest first. */
   response: z.array(notification),
@@ -58,7 +61,7 @@ export const listNotifications = endpoint({
 export const notificationSummary = endpoint({
   method: 'GET',
   path: '/notifications/summary',
-  response: z.object({ unread: z.number().int(), total: z.number().int() }),
+  response: z.object({ unread: z.int(), total: z.int() }),
 });
 
 export const markNotification = endpoint({
@@ -71,7 +74,7 @@ export const markNotification = endpoint({
 export const markAllNotificationsRead = endpoint({
   method: 'POST',
   path: '/notifications/read-all',
-  response: z.object({ updated: z.number().int() }),
+  response: z.object({ updated: z.int() }),
 });
 
 export const deleteNotification = endpoint({
@@ -83,7 +86,7 @@ export const deleteNotification = endpoint({
 export const deleteAllNotifications = endpoint({
   method: 'DELETE',
   path: '/notifications',
-  response: z.object({ deleted: z.number().int() }).partial(),
+  response: z.partial(z.object({ deleted: z.int() })),
 });
 
 export const notificationPreferences = z.object({
@@ -95,16 +98,16 @@ export type NotificationPreferences = z.infer<typeof notificationPreferences>;
 export const readNotificationPreferences = endpoint({
   method: 'GET',
   path: '/notifications/preferences',
-  response: notificationPreferences.partial(),
+  response: z.partial(notificationPreferences),
 });
 
 export const updateNotificationPreferences = endpoint({
   method: 'PUT',
   path: '/notifications/preferences',
   /** One key at a time in practice; any subset is accepted. */
-  body: notificationPreferences
-    .partial()
-    .refine((value) => Object.keys(value).length > 0, 'Nothing to change'),
+  body: z
+    .partial(notificationPreferences)
+    .check(z.refine((value) => Object.keys(value).length > 0, 'Nothing to change')),
   response: ignored,
 });
 
@@ -113,7 +116,7 @@ export const updateNotificationPreferences = endpoint({
 export const ORG_ROLE_AUDIENCES = ['student', 'teacher', 'both'] as const;
 export const PLATFORM_ROLE_AUDIENCES = ['user', 'admin'] as const;
 
-const id = z.string().min(1);
+const id = z.string().check(z.minLength(1));
 
 export const broadcastAudience = z.discriminatedUnion('kind', [
   z.object({ kind: z.literal('role'), role: z.enum(ORG_ROLE_AUDIENCES) }),
@@ -121,7 +124,10 @@ export const broadcastAudience = z.discriminatedUnion('kind', [
   z.object({ kind: z.literal('class'), classId: id }),
   z.object({ kind: z.literal('courseStudents'), courseId: id }),
   z.object({ kind: z.literal('courseTeachers'), courseId: id }),
-  z.object({ kind: z.literal('users'), userIds: z.array(id).min(1).max(1000) }),
+  z.object({
+    kind: z.literal('users'),
+    userIds: z.array(id).check(z.minLength(1), z.maxLength(1000)),
+  }),
 ]);
 export type BroadcastAudience = z.infer<typeof broadcastAudience>;
 
@@ -129,14 +135,14 @@ export const TITLE_MAX = 500;
 export const BODY_MAX = 10_000;
 
 export const broadcastRequest = z.object({
-  title: text().trim().min(1, 'Title is required').max(TITLE_MAX),
-  body: text().max(BODY_MAX).optional(),
-  category: notificationCategory.default('system'),
+  title: text().check(z.trim(), z.minLength(1, 'Title is required'), z.maxLength(TITLE_MAX)),
+  body: z.optional(text().check(z.maxLength(BODY_MAX))),
+  category: z._default(notificationCategory, 'system'),
   scope: z.enum(['org', 'platform']),
   /** An organization chosen explicitly; else the one of the caller's token. */
-  orgId: id.optional(),
+  orgId: z.optional(id),
   /** A full instant with its offset; absent: send at once. */
-  sendAt: isoInstant.optional(),
+  sendAt: z.optional(isoInstant),
   audience: broadcastAudience,
 });
 export type BroadcastRequest = z.infer<typeof broadcastRequest>;
@@ -144,17 +150,17 @@ export type BroadcastRequest = z.infer<typeof broadcastRequest>;
 export const sentNotification = z.object({
   id: z.string(),
   title: z.string(),
-  body: z.string().nullish(),
+  body: z.nullish(z.string()),
   category: notificationCategory,
-  scope: z.enum(['org', 'platform']).optional(),
-  orgId: z.string().nullish(),
+  scope: z.optional(z.enum(['org', 'platform'])),
+  orgId: z.nullish(z.string()),
   createdAt: z.string(),
   /** The instant it goes out; equal to `createdAt` unless scheduled. */
-  sendAt: z.string().nullish(),
-  status: z.enum(['scheduled', 'sent']).optional(),
+  sendAt: z.nullish(z.string()),
+  status: z.optional(z.enum(['scheduled', 'sent'])),
   /** How many users received it; 0 while scheduled. */
-  recipientCount: z.number().int().optional(),
-  metadata: z.object({ audience: broadcastAudience.optional() }).optional(),
+  recipientCount: z.optional(z.int()),
+  metadata: z.optional(z.object({ audience: z.optional(broadcastAudience) })),
 });
 export type SentNotification = z.infer<typeof sentNotification>;
 
@@ -168,7 +174,9 @@ export const sendBroadcast = endpoint({
 export const listSentNotifications = endpoint({
   method: 'GET',
   path: '/admin/notifications',
-  query: z.object({ limit: z.coerce.number().int().min(1).max(100).default(20) }),
+  query: z.object({
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 20),
+  }),
   /** Newest first. */
   response: z.array(sentNotification),
 });
@@ -209,6 +217,6 @@ export const listNotificationEvents = endpoint({
 export const updateNotificationEvent = endpoint({
   method: 'PUT',
   path: '/admin/notification-events',
-  body: z.object({ eventKind: z.string().min(1), enabled: z.boolean() }),
+  body: z.object({ eventKind: z.string().check(z.minLength(1)), enabled: z.boolean() }),
   response: ignored,
 });

@@ -1,6 +1,6 @@
 // Organizations and their members: the platform administrators' calls (every organization) and
 // the workspace calls of one organization's own staff (the organization of the access token).
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { isoInstant, text } from './fields.js';
 import { nameSlug } from './questions.js';
@@ -21,8 +21,8 @@ export const organization = z.object({
   name: z.string(),
   slug: z.string(),
   code: z.string(),
-  ownerId: z.string().nullable(),
-  ownerName: z.string().nullable(),
+  ownerId: z.nullable(z.string()),
+  ownerName: z.nullable(z.string()),
   isMain: z.boolean(),
 });
 export type Organization = z.infer<typeof organization>;
@@ -32,7 +32,7 @@ export const ownOrganization = z.object({
   name: z.string(),
   slug: z.string(),
   code: z.string(),
-  logoUrl: z.string().nullable(),
+  logoUrl: z.nullable(z.string()),
 });
 export type OwnOrganization = z.infer<typeof ownOrganization>;
 
@@ -40,7 +40,7 @@ export const orgMember = z.object({
   userId: z.string(),
   fullName: z.string(),
   email: z.string(),
-  avatarUrl: z.string().nullish(),
+  avatarUrl: z.nullish(z.string()),
   role: memberRole,
   permission: memberPermission,
   isOwner: z.boolean(),
@@ -52,17 +52,17 @@ export const accountCandidate = z.object({
   id: z.string(),
   fullName: z.string(),
   email: z.string(),
-  avatarUrl: z.string().nullish(),
+  avatarUrl: z.nullish(z.string()),
 });
 export type AccountCandidate = z.infer<typeof accountCandidate>;
 
 export const organizationStats = z.object({
-  teachers: z.number().int().optional(),
-  students: z.number().int().optional(),
-  courses: z.number().int().optional(),
-  chapters: z.number().int().optional(),
-  lectures: z.number().int().optional(),
-  questions: z.number().int().optional(),
+  teachers: z.optional(z.int()),
+  students: z.optional(z.int()),
+  courses: z.optional(z.int()),
+  chapters: z.optional(z.int()),
+  lectures: z.optional(z.int()),
+  questions: z.optional(z.int()),
 });
 export type OrganizationStats = z.infer<typeof organizationStats>;
 
@@ -70,25 +70,26 @@ export const accountRequest = z.object({
   id: z.string(),
   fullName: z.string(),
   email: z.string(),
-  phone: z.string().nullable(),
+  phone: z.nullable(z.string()),
   createdAt: isoInstant,
 });
 export type AccountRequest = z.infer<typeof accountRequest>;
 
-const orgName = text()
-  .trim()
-  .min(1, 'Organization name is required')
-  .max(255, 'Organization name must be at most 255 characters');
+const orgName = text().check(
+  z.trim(),
+  z.minLength(1, 'Organization name is required'),
+  z.maxLength(255, 'Organization name must be at most 255 characters'),
+);
 
 const memberBody = z.object({
-  userId: z.string().min(1).max(64),
+  userId: z.string().check(z.minLength(1), z.maxLength(64)),
   role: memberRole,
   permission: memberPermission,
 });
 const memberChange = z.object({ role: memberRole, permission: memberPermission });
 const memberPage = z.object({
-  page: z.coerce.number().int().min(1).default(1),
-  limit: z.coerce.number().int().min(1).max(100).default(100),
+  page: z._default(z.coerce.number().check(z.int(), z.minimum(1)), 1),
+  limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
 });
 const done = z.null();
 
@@ -111,12 +112,17 @@ export const createOrganization = endpoint({
   path: '/admin/organizations',
   body: z.object({
     name: orgName,
-    slug: text()
-      .trim()
-      .max(255, 'Slug must be at most 255 characters')
-      .regex(ORG_SLUG_PATTERN, 'Slug may hold only lower-case letters, digits and single hyphens')
-      .optional(),
-    ownerId: z.string().min(1).max(64).optional(),
+    slug: z.optional(
+      text().check(
+        z.trim(),
+        z.maxLength(255, 'Slug must be at most 255 characters'),
+        z.regex(
+          ORG_SLUG_PATTERN,
+          'Slug may hold only lower-case letters, digits and single hyphens',
+        ),
+      ),
+    ),
+    ownerId: z.optional(z.string().check(z.minLength(1), z.maxLength(64))),
   }),
   response: z.object({ id: z.string(), name: z.string() }),
 });
@@ -124,7 +130,7 @@ export const createOrganization = endpoint({
 export const setOrganizationOwner = endpoint({
   method: 'PUT',
   path: '/admin/organizations/{id}/owner',
-  body: z.object({ ownerId: z.string().min(1).max(64).nullable() }),
+  body: z.object({ ownerId: z.nullable(z.string().check(z.minLength(1), z.maxLength(64))) }),
   response: done,
 });
 
@@ -158,7 +164,7 @@ export const removeOrganizationMember = endpoint({
 export const ownerCandidates = endpoint({
   method: 'GET',
   path: '/admin/users/owner-candidates',
-  query: z.object({ search: text().trim().max(200).optional() }),
+  query: z.object({ search: z.optional(text().check(z.trim(), z.maxLength(200))) }),
   response: z.array(accountCandidate),
 });
 
@@ -175,11 +181,12 @@ export const updateOwnOrganization = endpoint({
   path: '/organization',
   body: z.object({
     name: orgName,
-    logoUrl: text()
-      .trim()
-      .max(2000, 'Logo address must be at most 2000 characters')
-      .nullable()
-      .transform((value) => value || null),
+    logoUrl: z.pipe(
+      z.nullable(
+        text().check(z.trim(), z.maxLength(2000, 'Logo address must be at most 2000 characters')),
+      ),
+      z.transform((value) => value || null),
+    ),
   }),
   response: ownOrganization,
 });
@@ -200,7 +207,7 @@ export const listOwnMembers = endpoint({
 export const searchOwnAccounts = endpoint({
   method: 'GET',
   path: '/organization/members/search',
-  query: z.object({ q: text().trim().max(200).default('') }),
+  query: z.object({ q: z._default(text().check(z.trim(), z.maxLength(200)), '') }),
   response: z.array(accountCandidate),
 });
 

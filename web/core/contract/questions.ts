@@ -1,6 +1,6 @@
 // The question bank as staff author it: questions with their options and attachments, question
 // groups with their members, and the tag dictionary.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 
 export const QUESTION_TYPE_VALUES = [
@@ -19,7 +19,7 @@ export const questionOption = z.object({
   id: z.string(),
   optionKey: z.string(),
   content: z.string(),
-  position: z.number().int().nonnegative(),
+  position: z.int().check(z.nonnegative()),
 });
 
 export const questionMedia = z.object({
@@ -33,46 +33,43 @@ export const bankQuestion = z.object({
   id: z.string(),
   type: questionType,
   content: z.string(),
-  explanation: z.string().nullable().optional(),
-  difficulty: z.number().int(),
-  isPublic: z.boolean().optional(),
+  explanation: z.optional(z.nullable(z.string())),
+  difficulty: z.int(),
+  isPublic: z.optional(z.boolean()),
   status: questionStatus,
-  answers: z.array(questionOption).optional(),
-  answerData: z
-    .object({ correctKeys: z.array(z.string()).optional() })
-    .nullable()
-    .optional(),
-  media: z.array(questionMedia).optional(),
-  tagIds: z.array(z.string()).optional(),
+  answers: z.optional(z.array(questionOption)),
+  answerData: z.optional(z.nullable(z.object({ correctKeys: z.optional(z.array(z.string())) }))),
+  media: z.optional(z.array(questionMedia)),
+  tagIds: z.optional(z.array(z.string())),
 });
 export type BankQuestion = z.infer<typeof bankQuestion>;
 
 const questionAnswer = z.object({
-  key: z.string().trim().min(1).max(10),
-  content: z.string().max(2000),
+  key: z.string().check(z.trim(), z.minLength(1), z.maxLength(10)),
+  content: z.string().check(z.maxLength(2000)),
   correct: z.boolean(),
 });
 
 /** POST and PATCH carry the whole question; `status` only when publishing or returning to draft. */
 export const questionInput = z.object({
   type: questionType,
-  content: z.string().trim().min(1, 'Content is required').max(10_000),
-  difficulty: z.number().int().min(1).max(5),
+  content: z.string().check(z.trim(), z.minLength(1, 'Content is required'), z.maxLength(10_000)),
+  difficulty: z.int().check(z.minimum(1), z.maximum(5)),
   /** Left out on create when empty; null on PATCH clears it. */
-  explanation: z.string().max(10_000).nullable().optional(),
-  isPublic: z.boolean().default(false),
-  answers: z.array(questionAnswer).max(50),
-  status: questionStatus.optional(),
+  explanation: z.optional(z.nullable(z.string().check(z.maxLength(10_000)))),
+  isPublic: z._default(z.boolean(), false),
+  answers: z.array(questionAnswer).check(z.maxLength(50)),
+  status: z.optional(questionStatus),
 });
 
 export const listQuestions = endpoint({
   method: 'GET',
   path: '/questions',
   query: z.object({
-    limit: z.coerce.number().int().min(1).max(100).default(100),
-    type: questionType.optional(),
-    status: questionStatus.optional(),
-    difficulty: z.coerce.number().int().min(1).max(5).optional(),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
+    type: z.optional(questionType),
+    status: z.optional(questionStatus),
+    difficulty: z.optional(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(5))),
   }),
   response: z.array(bankQuestion),
 });
@@ -113,7 +110,7 @@ export const cloneQuestion = endpoint({
 export const attachQuestionMedia = endpoint({
   method: 'POST',
   path: '/questions/{questionId}/media',
-  body: z.object({ mediaId: z.string().min(1), mediaType: questionMediaType }),
+  body: z.object({ mediaId: z.string().check(z.minLength(1)), mediaType: questionMediaType }),
   response: questionMedia,
 });
 
@@ -128,21 +125,23 @@ export const detachQuestionMedia = endpoint({
 export const questionGroup = z.object({
   id: z.string(),
   name: z.string(),
-  description: z.string().nullable(),
+  description: z.nullable(z.string()),
 });
 export type QuestionGroup = z.infer<typeof questionGroup>;
 
 export const groupMember = z.object({ id: z.string(), questionId: z.string() });
 export type GroupMember = z.infer<typeof groupMember>;
 
-const groupName = z.string().trim().min(1, 'Name is required').max(255);
+const groupName = z.string().check(z.trim(), z.minLength(1, 'Name is required'), z.maxLength(255));
 /** Trimmed; empty and null both leave the group without one. */
-const groupDescription = z.string().trim().max(5000).nullable().optional();
+const groupDescription = z.optional(z.nullable(z.string().check(z.trim(), z.maxLength(5000))));
 
 export const listQuestionGroups = endpoint({
   method: 'GET',
   path: '/question-groups',
-  query: z.object({ limit: z.coerce.number().int().min(1).max(100).default(100) }),
+  query: z.object({
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
+  }),
   response: z.array(questionGroup),
 });
 
@@ -162,7 +161,7 @@ export const createQuestionGroup = endpoint({
 export const updateQuestionGroup = endpoint({
   method: 'PATCH',
   path: '/question-groups/{groupId}',
-  body: z.object({ name: groupName.optional(), description: groupDescription }),
+  body: z.object({ name: z.optional(groupName), description: groupDescription }),
   response: questionGroup,
 });
 
@@ -181,7 +180,7 @@ export const groupMembers = endpoint({
 export const addGroupMember = endpoint({
   method: 'POST',
   path: '/question-groups/{groupId}/questions',
-  body: z.object({ questionId: z.string().min(1) }),
+  body: z.object({ questionId: z.string().check(z.minLength(1)) }),
   response: groupMember,
 });
 
@@ -216,19 +215,19 @@ export const tag = z.object({
   id: z.string(),
   name: z.string(),
   slug: z.string(),
-  color: z.string().nullable(),
+  color: z.nullable(z.string()),
 });
 export type Tag = z.infer<typeof tag>;
 
-const tagName = z.string().trim().min(1, 'Name is required').max(100);
-const tagColor = z.string().regex(TAG_COLOR_PATTERN, 'Invalid colour');
+const tagName = z.string().check(z.trim(), z.minLength(1, 'Name is required'), z.maxLength(100));
+const tagColor = z.string().check(z.regex(TAG_COLOR_PATTERN, 'Invalid colour'));
 
 export const listTags = endpoint({
   method: 'GET',
   path: '/tags',
   query: z.object({
-    name: z.string().optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    name: z.optional(z.string()),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   response: z.array(tag),
 });
@@ -241,8 +240,8 @@ export const createTag = endpoint({
   body: z.object({
     name: tagName,
     /** Left out: made from the name. */
-    slug: z.string().max(120).regex(TAG_SLUG_PATTERN, 'Invalid slug').optional(),
-    color: tagColor.optional(),
+    slug: z.optional(z.string().check(z.maxLength(120), z.regex(TAG_SLUG_PATTERN, 'Invalid slug'))),
+    color: z.optional(tagColor),
   }),
   response: tag,
 });
@@ -250,7 +249,7 @@ export const createTag = endpoint({
 export const updateTag = endpoint({
   method: 'PATCH',
   path: '/tags/{tagId}',
-  body: z.object({ name: tagName.optional(), color: tagColor.nullable().optional() }),
+  body: z.object({ name: z.optional(tagName), color: z.optional(z.nullable(tagColor)) }),
   response: tag,
 });
 

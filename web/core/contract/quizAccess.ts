@@ -1,23 +1,23 @@
 // In-course quizzes: where the learner stands, and asking for an attempt window.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { text } from './fields.js';
 
 export const quizAccess = z.object({
-  quizTitle: z.string().nullable(),
+  quizTitle: z.nullable(z.string()),
   lectureId: z.string(),
   status: z.string(),
-  reason: z.string().nullable(),
-  scheduleId: z.string().nullable(),
-  windowEnd: z.string().nullable(),
-  cooldownUntil: z.string().nullable(),
-  durationMin: z.number().nullable(),
-  studentNote: z.string().nullable(),
-  resolverNote: z.string().nullable(),
-  resolution: z.string().nullable(),
+  reason: z.nullable(z.string()),
+  scheduleId: z.nullable(z.string()),
+  windowEnd: z.nullable(z.string()),
+  cooldownUntil: z.nullable(z.string()),
+  durationMin: z.nullable(z.number()),
+  studentNote: z.nullable(z.string()),
+  resolverNote: z.nullable(z.string()),
+  resolution: z.nullable(z.string()),
   canRequest: z.boolean(),
-  attemptNo: z.number().int(),
-  autoApproveLimit: z.number().int(),
+  attemptNo: z.int(),
+  autoApproveLimit: z.int(),
 });
 
 export const lectureQuizAccess = endpoint({
@@ -29,19 +29,22 @@ export const lectureQuizAccess = endpoint({
 export const scheduleQuizAccess = endpoint({
   method: 'GET',
   path: '/me/quiz-access',
-  query: z.object({ scheduleId: text().min(1) }),
+  query: z.object({ scheduleId: text().check(z.minLength(1)) }),
   response: quizAccess,
 });
 
 export const requestQuizAttempt = endpoint({
   method: 'POST',
   path: '/quiz-attempt-requests',
-  body: z.object({ lectureId: text().min(1), note: text().trim().max(1000).nullish() }),
+  body: z.object({
+    lectureId: text().check(z.minLength(1)),
+    note: z.nullish(text().check(z.trim(), z.maxLength(1000))),
+  }),
   response: z.object({
     id: z.string(),
     lectureId: z.string(),
     status: z.string(),
-    attemptNo: z.number().int(),
-    windowEnd: z.string().nullable(),
+    attemptNo: z.int(),
+    windowEnd: z.nullable(z.string()),
   }),
 });

@@ -1,5 +1,5 @@
 // Reference lists the sign-up forms read before anyone is signed in.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { text } from './fields.js';
 
@@ -9,12 +9,15 @@ export const institution = z.object({
   id: z.string(),
   name: z.string(),
   type: institutionType,
-  city: z.string().nullish(),
+  city: z.nullish(z.string()),
 });
 
 export const listInstitutions = endpoint({
   method: 'GET',
   path: '/reference-institutions',
-  query: z.object({ type: institutionType.optional(), q: text().max(200).optional() }),
+  query: z.object({
+    type: z.optional(institutionType),
+    q: z.optional(text().check(z.maxLength(200))),
+  }),
   response: z.array(institution),
 });

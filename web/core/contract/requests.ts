@@ -1,12 +1,12 @@
 // Learners' requests as staff see them: quiz attempts beyond the automatic ones, one more
 // attempt at an exam, and a review of a submitted attempt.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { isoInstant, text } from './fields.js';
 
 const listQuery = z.object({
-  limit: z.coerce.number().int().min(1).max(100).default(100),
-  status: text().min(1).optional(),
+  limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
+  status: z.optional(text().check(z.minLength(1))),
 });
 
 export const quizResolution = z.enum(['extra_attempt', 'marked_passed', 'unlocked_next', 'denied']);
@@ -18,19 +18,19 @@ export const quizAttemptRequest = z.object({
   quizTitle: z.string(),
   courseName: z.string(),
   lectureTitle: z.string(),
-  attemptNo: z.number().int(),
+  attemptNo: z.int(),
   autoApproved: z.boolean(),
   /** `gate_exhausted`: the learner ran out of attempts at a quiz that opens the next lecture. */
-  trigger: z.string().nullable(),
+  trigger: z.nullable(z.string()),
   status: z.string(),
-  resolution: quizResolution.nullable(),
-  resolvedAt: isoInstant.nullable(),
+  resolution: z.nullable(quizResolution),
+  resolvedAt: z.nullable(isoInstant),
   createdAt: isoInstant,
   /** The learner's earlier scores, oldest first. */
   scores: z.array(z.number()),
   /** The lecture the quiz keeps closed. */
-  nextLectureTitle: z.string().nullable(),
-  studentNote: z.string().nullable(),
+  nextLectureTitle: z.nullable(z.string()),
+  studentNote: z.nullable(z.string()),
 });
 export type QuizAttemptRequest = z.infer<typeof quizAttemptRequest>;
 
@@ -47,7 +47,7 @@ export const resolveQuizAttemptRequest = endpoint({
   body: z.object({
     resolution: quizResolution,
     /** Shown to the learner; only with a refusal. */
-    resolverNote: text().trim().max(1000).nullish(),
+    resolverNote: z.nullish(text().check(z.trim(), z.maxLength(1000))),
   }),
   response: quizAttemptRequest,
 });
@@ -58,10 +58,10 @@ export const examAttemptRequest = z.object({
   id: z.string(),
   studentName: z.string(),
   /** Null once the test is deleted. */
-  testName: z.string().nullable(),
-  scheduleId: z.string().nullable(),
-  startAt: isoInstant.nullable(),
-  endAt: isoInstant.nullable(),
+  testName: z.nullable(z.string()),
+  scheduleId: z.nullable(z.string()),
+  startAt: z.nullable(isoInstant),
+  endAt: z.nullable(isoInstant),
   status: z.string(),
   createdAt: isoInstant,
 });
@@ -85,7 +85,7 @@ export const answerReviewRequest = z.object({
   id: z.string(),
   studentId: z.string(),
   /** The learner's full name, so the queue needs no directory of its own; null when unknown. */
-  studentName: z.string().nullable(),
+  studentName: z.nullable(z.string()),
   attemptId: z.string(),
   type: z.string(),
   status: z.string(),

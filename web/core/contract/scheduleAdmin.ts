@@ -1,6 +1,6 @@
 // Exam schedules as staff read and write them, with the extra attempts granted to single learners.
 // The learner-side record and the grant call itself live in exams.ts.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { examSchedule } from './exams.js';
 import { isoInstant, text } from './fields.js';
@@ -17,18 +17,18 @@ export const REMINDER_MAX = 43_200;
 export const MAX_REMINDERS = 5;
 export const DURATION_MAX = 1440;
 
-export const staffSchedule = examSchedule.extend({
+export const staffSchedule = z.extend(examSchedule, {
   testId: z.string(),
   type: scheduleType,
   /** 0–10; null: no pass mark. */
-  passScore: z.number().nullable(),
+  passScore: z.nullable(z.number()),
   shuffleQuestions: z.boolean(),
   isPublic: z.boolean(),
-  classId: z.string().nullable(),
-  courseId: z.string().nullable(),
-  studentId: z.string().nullable(),
+  classId: z.nullable(z.string()),
+  courseId: z.nullable(z.string()),
+  studentId: z.nullable(z.string()),
   /** Older records may lack it; the editor then starts from the defaults. */
-  reminderLeadMinutes: z.array(z.number().int()).optional(),
+  reminderLeadMinutes: z.optional(z.array(z.int())),
 });
 export type StaffSchedule = z.infer<typeof staffSchedule>;
 
@@ -43,25 +43,25 @@ export const SCHEDULE_MESSAGES = {
   quizSchedule: 'Schedule belongs to a lecture quiz',
 } as const;
 
-const reference = text().trim().min(1).max(100);
+const reference = text().check(z.trim(), z.minLength(1), z.maxLength(100));
 
 /** Every field a schedule body may carry; which are required differs between create and update. */
 const scheduleFields = z.object({
-  testId: text().trim().min(1, SCHEDULE_MESSAGES.testRequired).max(100),
+  testId: text().check(z.trim(), z.minLength(1, SCHEDULE_MESSAGES.testRequired), z.maxLength(100)),
   type: scheduleType,
-  attemptLimit: z.number().int().min(1).max(1000),
+  attemptLimit: z.int().check(z.minimum(1), z.maximum(1000)),
   isPublic: z.boolean(),
-  startAt: isoInstant.nullable(),
-  endAt: isoInstant.nullable(),
-  durationMin: z.number().int().min(1).max(DURATION_MAX).nullable(),
-  passScore: z.number().min(0).max(10).nullable(),
+  startAt: z.nullable(isoInstant),
+  endAt: z.nullable(isoInstant),
+  durationMin: z.nullable(z.int().check(z.minimum(1), z.maximum(DURATION_MAX))),
+  passScore: z.nullable(z.number().check(z.minimum(0), z.maximum(10))),
   shuffleQuestions: z.boolean(),
-  classId: reference.nullish(),
-  courseId: reference.nullish(),
-  studentId: reference.nullish(),
+  classId: z.nullish(reference),
+  courseId: z.nullish(reference),
+  studentId: z.nullish(reference),
   reminderLeadMinutes: z
-    .array(z.number().int().min(REMINDER_MIN).max(REMINDER_MAX))
-    .max(MAX_REMINDERS),
+    .array(z.int().check(z.minimum(REMINDER_MIN), z.maximum(REMINDER_MAX)))
+    .check(z.maxLength(MAX_REMINDERS)),
 });
 
 /** Whether an end lies before its start; either bound missing never conflicts. */
@@ -69,26 +69,28 @@ export function endsBeforeStart(startAt: string | null, endAt: string | null): b
   return startAt !== null && endAt !== null && Date.parse(endAt) < Date.parse(startAt);
 }
 
-export const createScheduleBody = scheduleFields
-  .extend({
-    type: scheduleType.default('centralized'),
-    attemptLimit: scheduleFields.shape.attemptLimit.default(1),
-    isPublic: z.boolean().default(false),
-    startAt: isoInstant.nullable().default(null),
-    endAt: isoInstant.nullable().default(null),
-    durationMin: scheduleFields.shape.durationMin.default(null),
-    passScore: scheduleFields.shape.passScore.default(null),
-    shuffleQuestions: z.boolean().default(true),
-    reminderLeadMinutes: scheduleFields.shape.reminderLeadMinutes.default(DEFAULT_REMINDERS),
+export const createScheduleBody = z
+  .extend(scheduleFields, {
+    type: z._default(scheduleType, 'centralized'),
+    attemptLimit: z._default(scheduleFields.shape.attemptLimit, 1),
+    isPublic: z._default(z.boolean(), false),
+    startAt: z._default(z.nullable(isoInstant), null),
+    endAt: z._default(z.nullable(isoInstant), null),
+    durationMin: z._default(scheduleFields.shape.durationMin, null),
+    passScore: z._default(scheduleFields.shape.passScore, null),
+    shuffleQuestions: z._default(z.boolean(), true),
+    reminderLeadMinutes: z._default(scheduleFields.shape.reminderLeadMinutes, DEFAULT_REMINDERS),
   })
-  .refine((b) => !endsBeforeStart(b.startAt, b.endAt), {
-    message: SCHEDULE_MESSAGES.endBeforeStart,
-    path: ['endAt'],
-  });
+  .check(
+    z.refine((b) => !endsBeforeStart(b.startAt, b.endAt), {
+      message: SCHEDULE_MESSAGES.endBeforeStart,
+      path: ['endAt'],
+    }),
+  );
 export type ScheduleBody = z.input<typeof createScheduleBody>;
 
 /** The order of the two bounds is checked against the stored ones by the service. */
-export const updateScheduleBody = scheduleFields.partial();
+export const updateScheduleBody = z.partial(scheduleFields);
 
 const schedulePath = '/exam-schedules/{scheduleId}';
 
@@ -96,8 +98,8 @@ export const listStaffSchedules = endpoint({
   method: 'GET',
   path: '/exam-schedules',
   query: z.object({
-    type: scheduleType.optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    type: z.optional(scheduleType),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   response: z.array(staffSchedule),
 });

@@ -1,41 +1,41 @@
 // Staff side of exam results: the attempts of one schedule with their figures, one attempt with
 // its answers and tag scores, and every attempt of the organization for one learner.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { attemptResult, attemptStatus, examAttempt } from './exams.js';
 import { text } from './fields.js';
 
 /** An attempt as staff list it: who sat it, so lists need no second read to name the learner. */
-export const staffAttempt = examAttempt.extend({
-  studentName: z.string().nullable(),
-  studentEmail: z.string().nullable(),
+export const staffAttempt = z.extend(examAttempt, {
+  studentName: z.nullable(z.string()),
+  studentEmail: z.nullable(z.string()),
 });
 export type StaffAttempt = z.infer<typeof staffAttempt>;
 
 export const tagSummaryRow = z.object({
   tagId: z.string(),
   tagName: z.string(),
-  correctCount: z.number().int().nonnegative(),
-  totalCount: z.number().int().nonnegative(),
+  correctCount: z.int().check(z.nonnegative()),
+  totalCount: z.int().check(z.nonnegative()),
   /** Null while no handed-in attempt answered a question of the tag. */
-  scorePercent: z.number().nullable(),
+  scorePercent: z.nullable(z.number()),
 });
 export type TagSummaryRow = z.infer<typeof tagSummaryRow>;
 
 export const resultsSummary = z.object({
-  attempts: z.number().int().nonnegative(),
+  attempts: z.int().check(z.nonnegative()),
   /** Handed in, graded or not. */
-  submitted: z.number().int().nonnegative(),
+  submitted: z.int().check(z.nonnegative()),
   /** Over graded attempts; null while there is none. */
-  averageScore: z.number().nullable(),
-  passCount: z.number().int().nonnegative(),
+  averageScore: z.nullable(z.number()),
+  passCount: z.int().check(z.nonnegative()),
 });
 export type ResultsSummary = z.infer<typeof resultsSummary>;
 
 const attemptFilters = {
-  limit: z.coerce.number().int().min(1).max(100).default(100),
-  status: attemptStatus.optional(),
-  studentId: text().min(1).optional(),
+  limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
+  status: z.optional(attemptStatus),
+  studentId: z.optional(text().check(z.minLength(1))),
 };
 
 export const scheduleResults = endpoint({
@@ -54,16 +54,16 @@ export type ScheduleResults = z.infer<typeof scheduleResults.response>;
 export const examAttempts = endpoint({
   method: 'GET',
   path: '/exam-attempts',
-  query: z.object({ ...attemptFilters, scheduleId: text().min(1).optional() }),
+  query: z.object({ ...attemptFilters, scheduleId: z.optional(text().check(z.minLength(1))) }),
   response: z.array(staffAttempt),
 });
 
 export const tagScore = z.object({
   id: z.string(),
   tagName: z.string(),
-  correctCount: z.number().int().nonnegative(),
-  totalCount: z.number().int().nonnegative(),
-  scorePercent: z.number().nullable(),
+  correctCount: z.int().check(z.nonnegative()),
+  totalCount: z.int().check(z.nonnegative()),
+  scorePercent: z.nullable(z.number()),
 });
 export type TagScore = z.infer<typeof tagScore>;
 
@@ -74,6 +74,6 @@ export type TagScore = z.infer<typeof tagScore>;
 export const attemptReview = endpoint({
   method: 'GET',
   path: '/exam-attempts/{attemptId}/result',
-  response: attemptResult.extend({ tagScores: z.array(tagScore) }),
+  response: z.extend(attemptResult, { tagScores: z.array(tagScore) }),
 });
 export type AttemptReview = z.infer<typeof attemptReview.response>;

@@ -1,6 +1,6 @@
 // The session's own calls: profile, context switch, token refresh, linked learner, sign-out.
 // The page's core uses these on every start, so they stay small.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { deviceFields, text } from './fields.js';
 
@@ -23,7 +23,7 @@ export const personalSpace = z.object({
   orgSlug: z.string(),
 });
 
-export const workspaceEntry = personalSpace.extend({
+export const workspaceEntry = z.extend(personalSpace, {
   isOwner: z.boolean(),
   permission,
   role,
@@ -31,7 +31,7 @@ export const workspaceEntry = personalSpace.extend({
 
 export const spaceList = z.object({
   platform: z.boolean(),
-  personal: personalSpace.nullable(),
+  personal: z.nullable(personalSpace),
   workspaces: z.array(workspaceEntry),
 });
 
@@ -40,37 +40,37 @@ export const sessionUser = z.looseObject({
   id: z.string(),
   email: z.string(),
   role,
-  platformRole: z.string().nullish(),
-  org: orgMembership.nullable(),
-  spaces: spaceList.optional(),
+  platformRole: z.nullish(z.string()),
+  org: z.nullable(orgMembership),
+  spaces: z.optional(spaceList),
 });
 
 export const signedInSession = z.object({
-  accessToken: z.string().min(1),
-  refreshToken: z.string().min(1).optional(),
+  accessToken: z.string().check(z.minLength(1)),
+  refreshToken: z.optional(z.string().check(z.minLength(1))),
   user: sessionUser,
 });
 
 export const contextSwitchResult = z.object({
-  accessToken: z.string().min(1),
-  org: orgMembership.nullable(),
-  spaces: spaceList.optional(),
+  accessToken: z.string().check(z.minLength(1)),
+  org: z.nullable(orgMembership),
+  spaces: z.optional(spaceList),
 });
 
 /** The account as `GET /me` describes it; fields beyond these are kept as sent. */
 export const profile = z.looseObject({
-  fullName: z.string().nullish(),
-  avatarUrl: z.string().nullish(),
-  email: z.string().optional(),
-  status: z.string().optional(),
+  fullName: z.nullish(z.string()),
+  avatarUrl: z.nullish(z.string()),
+  email: z.optional(z.string()),
+  status: z.optional(z.string()),
   /** The learner account linked to a staff member; id and name may be missing in older copies. */
-  linkedStudent: z
-    .object({
-      id: z.string().optional(),
-      fullName: z.string().nullish(),
-      email: z.string().nullish(),
-    })
-    .nullish(),
+  linkedStudent: z.nullish(
+    z.object({
+      id: z.optional(z.string()),
+      fullName: z.nullish(z.string()),
+      email: z.nullish(z.string()),
+    }),
+  ),
 });
 
 export const me = endpoint({ method: 'GET', path: '/me', response: profile });
@@ -78,15 +78,18 @@ export const me = endpoint({ method: 'GET', path: '/me', response: profile });
 export const switchContext = endpoint({
   method: 'POST',
   path: '/auth/context',
-  body: z.object({ orgId: z.string().min(1).max(64).nullable() }),
+  body: z.object({ orgId: z.nullable(z.string().check(z.minLength(1), z.maxLength(64))) }),
   response: contextSwitchResult,
 });
 
 export const refreshSession = endpoint({
   method: 'POST',
   path: '/auth/sessions/refresh',
-  body: z.object({ refreshToken: z.string().min(1).max(512) }),
-  response: z.object({ accessToken: z.string().min(1), user: sessionUser.optional() }),
+  body: z.object({ refreshToken: z.string().check(z.minLength(1), z.maxLength(512)) }),
+  response: z.object({
+    accessToken: z.string().check(z.minLength(1)),
+    user: z.optional(sessionUser),
+  }),
 });
 
 export const createLinkedStudent = endpoint({
@@ -105,7 +108,7 @@ export const switchToLinkedStudent = endpoint({
 export const signOut = endpoint({
   method: 'DELETE',
   path: '/auth/sessions/current',
-  body: z.object({ refreshToken: text().max(512).nullish() }),
+  body: z.object({ refreshToken: z.nullish(text().check(z.maxLength(512))) }),
   response: z.null(),
 });
 
@@ -123,7 +126,7 @@ export const orgSummary = endpoint({
     orgId: z.string(),
     name: z.string(),
     slug: z.string(),
-    memberCount: z.number().int(),
+    memberCount: z.int(),
     role,
   }),
 });

@@ -1,16 +1,16 @@
 // Automatic approval rules of an organization and the platform-wide limit of sign-in devices.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { isoInstant, text } from './fields.js';
 
-const age = z.number().int().min(1).max(150);
+const age = z.int().check(z.minimum(1), z.maximum(150));
 
 /** Stored rules as they are read (snake case). */
 export const approvalSettings = z.object({
   enabled: z.boolean(),
   age_rule_enabled: z.boolean(),
-  age_min: age.nullable(),
-  age_max: age.nullable(),
+  age_min: z.nullable(age),
+  age_max: z.nullable(age),
   occupation_rule_enabled: z.boolean(),
   allowed_occupations: z.array(z.string()),
   school_rule_enabled: z.boolean(),
@@ -23,7 +23,7 @@ export type ApprovalSettings = z.infer<typeof approvalSettings>;
 export const readApprovalSettings = endpoint({
   method: 'GET',
   path: '/settings/approval',
-  response: approvalSettings.nullable(),
+  response: z.nullable(approvalSettings),
 });
 
 export const saveApprovalSettings = endpoint({
@@ -36,20 +36,26 @@ export const saveApprovalSettings = endpoint({
       ageMin: age,
       ageMax: age,
       occupationRuleEnabled: z.boolean(),
-      allowedOccupations: z.array(text().trim().min(1).max(100)).max(20),
+      allowedOccupations: z
+        .array(text().check(z.trim(), z.minLength(1), z.maxLength(100)))
+        .check(z.maxLength(20)),
       schoolRuleEnabled: z.boolean(),
-      allowedSchools: z.array(text().trim().min(1).max(255)).max(500),
+      allowedSchools: z
+        .array(text().check(z.trim(), z.minLength(1), z.maxLength(255)))
+        .check(z.maxLength(500)),
       eduEmailRuleEnabled: z.boolean(),
     })
-    .refine((body) => body.ageMin <= body.ageMax, {
-      path: ['ageMax'],
-      message: 'Maximum age must not be below the minimum age',
-    }),
+    .check(
+      z.refine((body) => body.ageMin <= body.ageMax, {
+        path: ['ageMax'],
+        message: 'Maximum age must not be below the minimum age',
+      }),
+    ),
   response: approvalSettings,
 });
 
 export const devicePolicy = z.object({
-  maxConcurrentDevices: z.number().int().min(1).max(10),
+  maxConcurrentDevices: z.int().check(z.minimum(1), z.maximum(10)),
 });
 export type DevicePolicy = z.infer<typeof devicePolicy>;
 

@@ -1,5 +1,5 @@
 // The learners of an organization as its staff see them, and the sign-in sessions of one learner.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { signInSessionRecord } from './account.js';
 import { endpoint } from './endpoint.js';
 
@@ -12,13 +12,13 @@ export const studentRow = z.object({
   userId: z.string(),
   fullName: z.string(),
   email: z.string(),
-  occupation: studentOccupation.nullable(),
-  institution: z.string().nullable(),
+  occupation: z.nullable(studentOccupation),
+  institution: z.nullable(z.string()),
   status: accountStatus,
   createdAt: z.string(),
   /** When the learner joined this organization. */
   joinedAt: z.string(),
-  classes: z.array(z.object({ id: z.string(), name: z.string(), code: z.string().nullable() })),
+  classes: z.array(z.object({ id: z.string(), name: z.string(), code: z.nullable(z.string()) })),
 });
 export type StudentRow = z.infer<typeof studentRow>;
 
@@ -27,7 +27,7 @@ export const listStudents = endpoint({
   path: '/students',
   query: z.object({
     /** Folded text matched against name, e-mail, occupation, institution and class names. */
-    q: z.string().max(200).optional(),
+    q: z.optional(z.string().check(z.maxLength(200))),
   }),
   /** By name. */
   response: z.array(studentRow),

@@ -1,6 +1,6 @@
 // Tests (exam papers) as staff assemble them: details, a flat list of fixed questions or titled
 // parts, and the order of both.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 
 export const TEST_TYPES = ['entrance', 'quiz', 'midterm', 'final'] as const;
@@ -14,7 +14,7 @@ export const testRecord = z.object({
   id: z.string(),
   name: z.string(),
   type: testType,
-  description: z.string().nullable(),
+  description: z.nullable(z.string()),
   status: testStatus,
   updatedAt: z.iso.datetime({ offset: true }),
 });
@@ -23,30 +23,32 @@ export type Test = z.infer<typeof testRecord>;
 /** A question's place in the fixed list or in a part. */
 export const testQuestionRef = z.object({
   questionId: z.string(),
-  position: z.number().int().nonnegative(),
+  position: z.int().check(z.nonnegative()),
 });
 export type TestQuestionRef = z.infer<typeof testQuestionRef>;
 
 export const testPart = z.object({
   /** Parts are numbered, not UUIDs. */
-  id: z.number().int(),
-  name: z.string().nullable(),
+  id: z.int(),
+  name: z.nullable(z.string()),
   questions: z.array(testQuestionRef),
 });
 export type TestPart = z.infer<typeof testPart>;
 
-const testName = z.string().trim().min(1, 'Name is required').max(255);
-const partName = z.string().trim().max(255);
-const questionIdBody = z.object({ questionId: z.string().min(1) });
-const orderedIds = z.object({ orderedIds: z.array(z.string().min(1)).max(500) });
+const testName = z.string().check(z.trim(), z.minLength(1, 'Name is required'), z.maxLength(255));
+const partName = z.string().check(z.trim(), z.maxLength(255));
+const questionIdBody = z.object({ questionId: z.string().check(z.minLength(1)) });
+const orderedIds = z.object({
+  orderedIds: z.array(z.string().check(z.minLength(1))).check(z.maxLength(500)),
+});
 
 export const listTests = endpoint({
   method: 'GET',
   path: '/tests',
   query: z.object({
-    type: testType.optional(),
-    status: testStatus.optional(),
-    limit: z.coerce.number().int().min(1).max(100).default(100),
+    type: z.optional(testType),
+    status: z.optional(testStatus),
+    limit: z._default(z.coerce.number().check(z.int(), z.minimum(1), z.maximum(100)), 100),
   }),
   response: z.array(testRecord),
 });
@@ -64,11 +66,11 @@ export const updateTest = endpoint({
   method: 'PATCH',
   path: '/tests/{testId}',
   body: z.object({
-    name: testName.optional(),
-    type: testType.optional(),
+    name: z.optional(testName),
+    type: z.optional(testType),
     /** Null (or empty) clears it. */
-    description: z.string().trim().max(2000).nullable().optional(),
-    status: testStatus.optional(),
+    description: z.optional(z.nullable(z.string().check(z.trim(), z.maxLength(2000)))),
+    status: z.optional(testStatus),
   }),
   response: testRecord,
 });
@@ -114,7 +116,7 @@ export const testParts = endpoint({
 export const addTestPart = endpoint({
   method: 'POST',
   path: '/tests/{testId}/parts',
-  body: z.object({ name: partName.nullable().optional() }),
+  body: z.object({ name: z.optional(z.nullable(partName)) }),
   response: testPart,
 });
 
@@ -122,7 +124,7 @@ export const updateTestPart = endpoint({
   method: 'PATCH',
   path: '/tests/{testId}/parts/{partId}',
   /** Null (or empty) clears the name. */
-  body: z.object({ name: partName.nullable() }),
+  body: z.object({ name: z.nullable(partName) }),
   response: testPart,
 });
 
@@ -135,7 +137,7 @@ export const deleteTestPart = endpoint({
 export const orderTestParts = endpoint({
   method: 'PUT',
   path: '/tests/{testId}/parts/order',
-  body: z.object({ orderedIds: z.array(z.number().int()).max(200) }),
+  body: z.object({ orderedIds: z.array(z.int()).check(z.maxLength(200)) }),
   response: z.array(testPart),
 });
 

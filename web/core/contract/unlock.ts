@@ -1,5 +1,5 @@
 // Unlock rules of a course: course-wide settings, chapter and lecture gates, item rules.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 
 export const courseUnlockSettings = z.object({
@@ -7,9 +7,9 @@ export const courseUnlockSettings = z.object({
   chapterMode: z.enum(['chain', 'independent']),
   itemProgression: z.enum(['sequential', 'free']),
   requireCompletion: z.boolean(),
-  completionVideoPct: z.number().int().min(1).max(100),
+  completionVideoPct: z.int().check(z.minimum(1), z.maximum(100)),
   documentRule: z.enum(['opened', 'last_page']),
-  quizMinScore: z.number().min(0).max(10),
+  quizMinScore: z.number().check(z.minimum(0), z.maximum(10)),
   scorePolicy: z.enum(['best', 'last']),
   onAttemptsExhausted: z.enum(['stay_locked', 'open_next']),
 });
@@ -17,36 +17,36 @@ export type CourseUnlockSettings = z.infer<typeof courseUnlockSettings>;
 
 export const lectureGate = z.object({
   gateOff: z.boolean(),
-  requireCompletion: z.boolean().nullable(),
-  itemProgression: z.enum(['sequential', 'free']).nullable(),
-  onAttemptsExhausted: z.enum(['stay_locked', 'open_next']).nullable(),
+  requireCompletion: z.nullable(z.boolean()),
+  itemProgression: z.nullable(z.enum(['sequential', 'free'])),
+  onAttemptsExhausted: z.nullable(z.enum(['stay_locked', 'open_next'])),
 });
 export type LectureGate = z.infer<typeof lectureGate>;
 
 export const itemRule = z.object({
-  id: z.number().int(),
+  id: z.int(),
   itemType: z.enum(['video', 'document', 'quiz']),
   title: z.string(),
   isRequired: z.boolean(),
   isGate: z.boolean(),
   rule: z.object({
-    videoPct: z.number().int().min(1).max(100).nullable(),
-    documentRule: z.enum(['opened', 'last_page']).nullable(),
-    minScore: z.number().min(0).max(10).nullable(),
+    videoPct: z.nullable(z.int().check(z.minimum(1), z.maximum(100))),
+    documentRule: z.nullable(z.enum(['opened', 'last_page'])),
+    minScore: z.nullable(z.number().check(z.minimum(0), z.maximum(10))),
   }),
 });
 export type ItemRule = z.infer<typeof itemRule>;
 
 const lectureRules = z.object({
   id: z.string(),
-  gate: lectureGate.nullable(),
+  gate: z.nullable(lectureGate),
   items: z.array(itemRule),
 });
 export type LectureRules = z.infer<typeof lectureRules>;
 
 export const courseUnlockConfig = z.object({
   settings: courseUnlockSettings,
-  chapters: z.array(z.object({ id: z.string(), startOpen: z.boolean().nullable() })),
+  chapters: z.array(z.object({ id: z.string(), startOpen: z.nullable(z.boolean()) })),
   /** In course order across all chapters; the last entry is the course's last lecture. */
   lectures: z.array(lectureRules),
 });
@@ -60,10 +60,10 @@ export const lectureUnlockRules = z.object({
 export type LectureUnlockRules = z.infer<typeof lectureUnlockRules>;
 
 export const unlockImpactPreview = z.object({
-  studentsChecked: z.number().int(),
-  studentsAffected: z.number().int(),
-  newlyOpened: z.number().int(),
-  newlyLocked: z.number().int(),
+  studentsChecked: z.int(),
+  studentsAffected: z.int(),
+  newlyOpened: z.int(),
+  newlyLocked: z.int(),
 });
 export type UnlockImpactPreview = z.infer<typeof unlockImpactPreview>;
 
@@ -126,10 +126,10 @@ export const setItemRule = endpoint({
   path: '/lecture-items/{id}/rules',
   body: z.object({
     isRequired: z.boolean(),
-    isGate: z.boolean().optional(),
-    videoPct: z.number().int().min(1).max(100).nullable(),
-    documentRule: z.enum(['opened', 'last_page']).nullable(),
-    minScore: z.number().min(0).max(10).nullable(),
+    isGate: z.optional(z.boolean()),
+    videoPct: z.nullable(z.int().check(z.minimum(1), z.maximum(100))),
+    documentRule: z.nullable(z.enum(['opened', 'last_page'])),
+    minScore: z.nullable(z.number().check(z.minimum(0), z.maximum(10))),
   }),
   response: ignored,
 });

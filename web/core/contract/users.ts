@@ -1,6 +1,6 @@
 // Platform administrators' view of every account: the list, one account with its organizations,
 // grants, exam attempts and sign-in sessions, and the calls that create, approve, lock or delete.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import { endpoint } from './endpoint.js';
 import { attemptStatus } from './exams.js';
 import { enrollmentRow } from './enrollments.js';
@@ -34,11 +34,11 @@ export const adminUser = z.object({
   id: z.string(),
   fullName: z.string(),
   email: z.string(),
-  phone: z.string().nullable(),
-  avatarUrl: z.string().nullable(),
+  phone: z.nullable(z.string()),
+  avatarUrl: z.nullable(z.string()),
   status: accountStatus,
   platformRole: z.enum(['admin', 'user']),
-  kinds: z.array(accountKind).optional(),
+  kinds: z.optional(z.array(accountKind)),
   memberships: z.array(adminMembership),
   createdAt: isoInstant,
 });
@@ -46,16 +46,20 @@ export type AdminUser = z.infer<typeof adminUser>;
 
 const created = z.object({ id: z.string() });
 
-const phoneField = text()
-  .trim()
-  .max(20, 'Phone must be at most 20 characters')
-  .regex(/^[\d+\s().-]*$/, 'Invalid phone number')
-  .nullish()
-  .transform((value) => (value ? value : null));
+const phoneField = z.pipe(
+  z.nullish(
+    text().check(
+      z.trim(),
+      z.maxLength(20, 'Phone must be at most 20 characters'),
+      z.regex(/^[\d+\s().-]*$/, 'Invalid phone number'),
+    ),
+  ),
+  z.transform((value) => (value ? value : null)),
+);
 
 const learnerFields = {
-  dob: calendarDate.optional(),
-  occupation: z.enum(['student', 'employee']).optional(),
+  dob: z.optional(calendarDate),
+  occupation: z.optional(z.enum(['student', 'employee'])),
   institution: optionalText(255, 'Institution'),
 };
 
@@ -63,9 +67,9 @@ export const listAdminUsers = endpoint({
   method: 'GET',
   path: '/admin/users',
   query: z.object({
-    status: accountStatus.optional(),
-    search: text().trim().max(200).optional(),
-    platformRole: z.enum(['admin', 'user']).optional(),
+    status: z.optional(accountStatus),
+    search: z.optional(text().check(z.trim(), z.maxLength(200))),
+    platformRole: z.optional(z.enum(['admin', 'user'])),
   }),
   response: z.array(adminUser),
 });
@@ -93,7 +97,7 @@ export const changeAccountStatus = endpoint({
 export const revokeAccountSessions = endpoint({
   method: 'POST',
   path: '/admin/users/{id}/revoke-sessions',
-  response: z.object({ revoked: z.number().int().nonnegative() }),
+  response: z.object({ revoked: z.int().check(z.nonnegative()) }),
 });
 
 export const accountSessions = endpoint({
@@ -122,8 +126,8 @@ export const createAccount = endpoint({
     fullName: fullNameField,
     password: newPasswordField,
     phone: phoneField,
-    asStudent: z.boolean().default(false),
-    platformRole: z.enum(['admin', 'user']).optional(),
+    asStudent: z._default(z.boolean(), false),
+    platformRole: z.optional(z.enum(['admin', 'user'])),
     ...learnerFields,
   }),
   response: created,
@@ -139,7 +143,7 @@ export const createTeacher = endpoint({
     phone: phoneField,
     specialization: optionalText(255, 'Specialization'),
     workplace: optionalText(255, 'Workplace'),
-    yearsOfExperience: z.number().int().min(0).max(80).optional(),
+    yearsOfExperience: z.optional(z.int().check(z.minimum(0), z.maximum(80))),
   }),
   response: created,
 });
@@ -153,7 +157,7 @@ export const createStudent = endpoint({
     password: newPasswordField,
     phone: phoneField,
     ...learnerFields,
-    orgIds: z.array(z.string()).max(50).optional(),
+    orgIds: z.optional(z.array(z.string()).check(z.maxLength(50))),
   }),
   response: created,
 });
@@ -168,12 +172,12 @@ export const accountAttempt = z.object({
   id: z.string(),
   scheduleId: z.string(),
   /** Null once the test is deleted. */
-  testName: z.string().nullable(),
+  testName: z.nullable(z.string()),
   status: attemptStatus,
-  scoreRaw: z.number().nullable(),
-  passed: z.boolean().nullable(),
+  scoreRaw: z.nullable(z.number()),
+  passed: z.nullable(z.boolean()),
   startedAt: isoInstant,
-  submittedAt: isoInstant.nullable(),
+  submittedAt: z.nullable(isoInstant),
 });
 export type AccountAttempt = z.infer<typeof accountAttempt>;
 

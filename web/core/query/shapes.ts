@@ -2,7 +2,7 @@
 // from an earlier run (or written by an older build under the same buster) is checked against
 // these before any screen reads it: an entry that does not fit is dropped and fetched afresh.
 // Loaded only when a stored copy is restored, so the declarations stay out of the first chunk.
-import { z } from 'zod';
+import { z } from 'zod/mini';
 import * as account from '../contract/account';
 import * as catalog from '../contract/catalog';
 import * as exams from '../contract/exams';
@@ -15,16 +15,16 @@ export const grantedCourse = z.object({
   id: z.string(),
   courseId: z.string(),
   name: z.string(),
-  type: z.string().nullable(),
+  type: z.nullable(z.string()),
   status: z.string(),
-  termStart: z.string().nullable(),
-  termEnd: z.string().nullable(),
-  thumbnailUrl: z.string().nullable(),
+  termStart: z.nullable(z.string()),
+  termEnd: z.nullable(z.string()),
+  thumbnailUrl: z.nullable(z.string()),
   /** null: the course no longer exists. */
-  courseStatus: z.string().nullable(),
+  courseStatus: z.nullable(z.string()),
 });
 
-type Shape = readonly [prefix: readonly string[], schema: z.ZodType];
+type Shape = readonly [prefix: readonly string[], schema: z.ZodMiniType];
 
 const learn = queryKeys.learning;
 const exam = queryKeys.exams;
@@ -51,8 +51,8 @@ export const CACHED_SHAPES: readonly Shape[] = [
   [['media', 'playback'], learning.playback.response],
   [['media', 'file-url'], learning.fileUrl.response],
   [['account', 'sessions'], account.listSessions.response],
-  [['account', 'student-profile'], account.studentProfile.nullable()],
-  [['account', 'teacher-profile'], account.teacherProfile.nullable()],
+  [['account', 'student-profile'], z.nullable(account.studentProfile)],
+  [['account', 'teacher-profile'], z.nullable(account.teacherProfile)],
   [['reference', 'institutions'], z.array(z.string())],
 ];
 
@@ -60,7 +60,7 @@ const startsWith = (key: readonly unknown[], prefix: readonly string[]) =>
   key.length >= prefix.length && prefix.every((part, index) => key[index] === part);
 
 /** The declared shape of a query key's data (the longest matching prefix), if any. */
-export function cachedShapeOf(queryKey: unknown): z.ZodType | undefined {
+export function cachedShapeOf(queryKey: unknown): z.ZodMiniType | undefined {
   if (!Array.isArray(queryKey)) return undefined;
   let found: Shape | undefined;
   for (const shape of CACHED_SHAPES) {

@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type { grantedCourse } from '../../core/query/shapes';
 import { formatDate, parseLocalDate } from '../../core/dates';
 import { daysUntil } from './format';

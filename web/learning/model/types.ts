@@ -1,5 +1,5 @@
 // Learner-side records as the service sends them: the shapes are the service contract's.
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type * as catalog from '../../core/contract/catalog';
 import type * as learning from '../../core/contract/learning';
 

@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import { call } from '../../core/api';
 import { playback, type playbackRecord } from '../../core/contract/learning';
 

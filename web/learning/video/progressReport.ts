@@ -1,4 +1,4 @@
-import type { z } from 'zod';
+import type { z } from 'zod/mini';
 import type { BodyOf } from '../../core/contract';
 import { reportVideoProgress } from '../../core/contract/learning';
 import { sendBackgroundReport } from './backgroundReport';
