@@ -1,5 +1,6 @@
-import { startTransition, useState, type ComponentProps } from 'react';
+import { startTransition, useRef, useState, type ComponentProps } from 'react';
 import { Search } from 'lucide-react';
+import { afterNextPaint } from '../afterNextPaint';
 import { cn } from '../ui/cn';
 import { Input } from '../ui/Input';
 
@@ -41,18 +42,23 @@ export type LiveSearchBoxProps = Omit<SearchBoxProps, 'value' | 'onValueChange'>
 
 /**
  * The search field of a long list filtered in the page. It keeps its own text, so a keystroke
- * renders the field alone; the screen gets the text in a transition, which React renders when
- * it has time and drops for a newer keystroke, so filtering never holds the field back.
+ * renders the field alone; the screen gets the text once that frame is painted, in a transition
+ * React renders when it has time and drops for a newer keystroke, so filtering never holds the
+ * field back, not even for the transition's first slice.
  */
 export function LiveSearchBox({ onSearch, ...props }: LiveSearchBoxProps) {
   const [value, setValue] = useState('');
+  const newest = useRef('');
   return (
     <SearchBox
       {...props}
       value={value}
       onValueChange={(next) => {
         setValue(next);
-        startTransition(() => onSearch(next));
+        newest.current = next;
+        void afterNextPaint().then(() => {
+          if (newest.current === next) startTransition(() => onSearch(next));
+        });
       }}
     />
   );
