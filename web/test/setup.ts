@@ -6,6 +6,17 @@ import { loadToastLibrary } from '../core/ui/Toaster';
 import { loadTooltipLibrary } from '../core/ui/Tooltip';
 import { server } from './server';
 
+// jsdom has no layout and no pointer capture; Radix's selects, pickers and popups ask for both.
+Element.prototype.hasPointerCapture ??= () => false;
+Element.prototype.setPointerCapture ??= () => {};
+Element.prototype.releasePointerCapture ??= () => {};
+Element.prototype.scrollIntoView ??= () => {};
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+};
+
 beforeAll(async () => {
   server.listen({ onUnhandledRequest: 'error' });
   // Screens meet menus, tooltips and toasts as they are once their libraries have arrived; how

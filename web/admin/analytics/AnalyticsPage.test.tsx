@@ -13,9 +13,6 @@ import { AnalyticsPage } from './AnalyticsPage';
 const savedTz = process.env.TZ;
 beforeAll(() => {
   process.env.TZ = 'Asia/Ho_Chi_Minh';
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
 });
 afterAll(() => {
   process.env.TZ = savedTz;

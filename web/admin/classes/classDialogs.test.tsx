@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -39,12 +39,6 @@ function recorder() {
   return { sent, record };
 }
 
-beforeAll(() => {
-  // The toaster captures the pointer on a press, which the test document cannot do.
-  Element.prototype.setPointerCapture ??= () => {};
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.hasPointerCapture ??= () => false;
-});
 afterEach(() => sessionStore.set(null));
 
 function renderWith(ui: React.ReactNode) {

@@ -1,14 +1,9 @@
-import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { AccountCandidate } from '../../core/contract/organizations';
 import { TooltipProvider } from '../../core/ui';
 import { AddMemberDialog, type AddMemberDialogProps } from './members';
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 const nam: AccountCandidate = {
   id: 'u-nam',

@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -9,10 +9,6 @@ import { TooltipProvider } from '../../core/ui';
 import { API, server } from '../../test/server';
 import { CreateOrganizationDialog } from './CreateOrganizationForm';
 
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.scrollIntoView ??= () => {};
-});
 afterEach(() => {
   toast.dismiss();
 });

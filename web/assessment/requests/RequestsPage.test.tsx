@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -17,11 +17,6 @@ import { org, session, user } from '../../test/fixtures';
 import { attemptRequest, quizRequest, reviewRequest } from './fixtures';
 import { RequestsPage } from './RequestsPage';
 
-beforeAll(() => {
-  // Radix's select asks for pointer capture, which the test document lacks.
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.scrollIntoView ??= () => {};
-});
 afterEach(() => {
   sessionStore.set(null);
   // Toasts outlive a test's screen; each test should meet only its own.

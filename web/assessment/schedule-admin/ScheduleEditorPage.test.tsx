@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -16,17 +16,6 @@ import { ScheduleListTab } from './ScheduleListTab';
 // Each case walks a whole form through many renders; a busy two-core runner needs the room.
 vi.setConfig({ testTimeout: 20_000 });
 
-beforeAll(() => {
-  // Radix's select asks for pointer capture, which the test document lacks.
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.scrollIntoView ??= () => {};
-  // The learner picker measures its list.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-});
 afterEach(() => {
   sessionStore.set(null);
   toast.dismiss();

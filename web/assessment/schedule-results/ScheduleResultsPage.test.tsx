@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -10,17 +10,6 @@ import { API, server } from '../../test/server';
 import { org, session, user } from '../../test/fixtures';
 import { ScheduleResultsPage } from './ScheduleResultsPage';
 
-beforeAll(() => {
-  // Radix's select asks for pointer capture, which the test document lacks.
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-});
 afterEach(() => sessionStore.set(null));
 
 const attempt = (id: string, status: string, name: string | null, score: number | null) => ({

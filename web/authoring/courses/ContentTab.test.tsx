@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -319,18 +319,6 @@ describe('chapter and lecture saves', () => {
 });
 
 describe('create-lecture dialog without a chapter', { timeout: 15_000 }, () => {
-  // The pickers' popups measure themselves and capture the pointer; the test DOM has neither.
-  beforeAll(() => {
-    Element.prototype.hasPointerCapture ??= () => false;
-    Element.prototype.releasePointerCapture ??= () => {};
-    Element.prototype.scrollIntoView ??= () => {};
-    globalThis.ResizeObserver ??= class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    };
-  });
-
   it('asks for a chapter, which waits for a course', async () => {
     const { sent } = contentService();
     server.use(

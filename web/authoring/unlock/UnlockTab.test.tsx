@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -40,18 +40,6 @@ const ok = (data: unknown) => HttpResponse.json({ success: true, data });
 const fail = (message: string) => HttpResponse.json({ success: false, message }, { status: 500 });
 
 afterEach(() => sessionStore.set(null));
-
-// The select lists use pointer capture and scrolling that the test DOM lacks.
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-});
 
 /** A stand-in for the three calls that records what the page sent. */
 function serve(

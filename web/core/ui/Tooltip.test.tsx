@@ -1,15 +1,6 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-
-beforeAll(() => {
-  // The tooltip measures its trigger; jsdom has no layout to observe.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-});
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 // The page tests' setup loads the tooltip library up front; these cases need a module that has
 // not loaded it yet.

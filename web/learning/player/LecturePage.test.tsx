@@ -25,12 +25,6 @@ vi.mock('../video', async (original) => ({
   ),
 }));
 
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-};
-
 const COURSE = 'c1';
 
 interface Served {

@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -40,11 +40,6 @@ vi.mock('../stream', () => ({
   },
 }));
 
-beforeAll(() => {
-  // Sonner follows a swiped toast with pointer capture, which the test document lacks.
-  Element.prototype.setPointerCapture ??= () => {};
-  Element.prototype.releasePointerCapture ??= () => {};
-});
 afterEach(() => {
   sessionStore.set(null);
   toast.dismiss();

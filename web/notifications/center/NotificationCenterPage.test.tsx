@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
@@ -13,10 +13,6 @@ import { API, server } from '../../test/server';
 import { session } from '../../test/fixtures';
 import { NotificationCenterPage } from './NotificationCenterPage';
 
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.scrollIntoView ??= () => {};
-});
 afterEach(() => {
   sessionStore.set(null);
   toast.dismiss();
