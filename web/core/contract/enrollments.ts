@@ -47,28 +47,37 @@ export const listEnrollments = endpoint({
   response: z.array(enrollmentRow),
 });
 
-/** One learner granted one course, from a start date for a length of time or up to an end date. */
+/** A grant's period: from a start date for a length of time, or up to an end date. */
+const periodFields = {
+  termStart: z.optional(calendarDate),
+  durationValue: z.optional(z.int().check(z.minimum(1), z.maximum(3650))),
+  durationUnit: z.optional(z.enum(['day', 'week', 'month'])),
+  termEnd: z.nullish(calendarDate),
+};
+interface Period {
+  durationValue?: number | undefined;
+  durationUnit?: string | undefined;
+  termEnd?: string | null | undefined;
+}
+const periodChecks = [
+  z.refine<Period>(
+    (period) => (period.durationValue === undefined) === (period.durationUnit === undefined),
+    { message: 'durationValue and durationUnit go together' },
+  ),
+  z.refine<Period>((period) => period.durationValue === undefined || period.termEnd === undefined, {
+    message: 'Give either a duration or an end date',
+  }),
+];
+
+/** One learner granted one course, for a period. */
 export const enrollmentGrant = z
   .object({
     resourceType: z.literal('course'),
     studentId: z.string().check(z.minLength(1)),
     courseId: z.string().check(z.minLength(1)),
-    termStart: z.optional(calendarDate),
-    durationValue: z.optional(z.int().check(z.minimum(1), z.maximum(3650))),
-    durationUnit: z.optional(z.enum(['day', 'week', 'month'])),
-    termEnd: z.nullish(calendarDate),
+    ...periodFields,
   })
-  .check(
-    z.refine(
-      (grant) => (grant.durationValue === undefined) === (grant.durationUnit === undefined),
-      {
-        message: 'durationValue and durationUnit go together',
-      },
-    ),
-    z.refine((grant) => grant.durationValue === undefined || grant.termEnd === undefined, {
-      message: 'Give either a duration or an end date',
-    }),
-  );
+  .check(...periodChecks);
 export type EnrollmentGrant = z.infer<typeof enrollmentGrant>;
 
 export const grantEnrollment = endpoint({
@@ -86,26 +95,10 @@ export const grantEnrollmentsInBulk = endpoint({
   response: z.object({ created: z.array(enrollmentRow), skipped: z.int().check(z.nonnegative()) }),
 });
 
-/** A new status and period for a grant: from a start for a length of time, or up to an end date. */
+/** A new status and period for a grant. */
 export const enrollmentChange = z
-  .object({
-    status: enrollmentStatus,
-    termStart: z.optional(calendarDate),
-    durationValue: z.optional(z.int().check(z.minimum(1), z.maximum(3650))),
-    durationUnit: z.optional(z.enum(['day', 'week', 'month'])),
-    termEnd: z.nullish(calendarDate),
-  })
-  .check(
-    z.refine(
-      (change) => (change.durationValue === undefined) === (change.durationUnit === undefined),
-      {
-        message: 'durationValue and durationUnit go together',
-      },
-    ),
-    z.refine((change) => change.durationValue === undefined || change.termEnd === undefined, {
-      message: 'Give either a duration or an end date',
-    }),
-  );
+  .object({ status: enrollmentStatus, ...periodFields })
+  .check(...periodChecks);
 export type EnrollmentChange = z.infer<typeof enrollmentChange>;
 
 export const changeEnrollment = endpoint({

@@ -10,6 +10,7 @@ import {
   paging,
   text,
 } from './fields';
+import { enrollmentChange, enrollmentGrant } from './enrollments';
 import { mediaFilters } from './media';
 
 type Outcome = { data: unknown } | { message: string };
@@ -23,6 +24,7 @@ interface Parser {
 }
 
 const { page, limit } = paging(20, 100);
+const grant = { resourceType: 'course', studentId: 's1', courseId: 'c1' };
 const bio = optionalText(10, 'Bio');
 
 // The English texts are what the stand-in answers in a 400 and what a form field without a text
@@ -83,6 +85,24 @@ const cases: [string, Parser, unknown, Outcome][] = [
     mediaFilters,
     { hidden: 'yes' },
     { message: 'Invalid option: expected one of "true"|"false"' },
+  ],
+  [
+    'grant for a length of time',
+    enrollmentGrant,
+    { ...grant, durationValue: 3, durationUnit: 'month' },
+    { data: { ...grant, durationValue: 3, durationUnit: 'month' } },
+  ],
+  [
+    'grant length without its unit',
+    enrollmentGrant,
+    { ...grant, durationValue: 3 },
+    { message: 'durationValue and durationUnit go together' },
+  ],
+  [
+    'grant change with a length and an end date',
+    enrollmentChange,
+    { status: 'active', durationValue: 1, durationUnit: 'week', termEnd: '2027-01-31' },
+    { message: 'Give either a duration or an end date' },
   ],
 ];
 
