@@ -1,4 +1,11 @@
-import { createElement, lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import {
+  createElement,
+  lazy,
+  useEffect,
+  useSyncExternalStore,
+  type ComponentType,
+  type LazyExoticComponent,
+} from 'react';
 
 // Screens live in chunks that load on first use. Each chunk loader is shared by the screens it
 // holds, so hovering a link, the idle prefetch and the navigation itself fetch it once. A failed
@@ -18,13 +25,51 @@ export function lazyChunk<M>(load: () => Promise<M>): () => Promise<M> {
 }
 
 /** A module fetched on first use: `load()` as `lazyChunk`, `loaded()` once it has arrived. */
-export function lazyModule<M>(load: () => Promise<M>): {
+export interface LazyModule<M> {
   load: () => Promise<M>;
   loaded: () => M | null;
-} {
+  /** Calls back once, when the module arrives, whoever fetched it; returns a cancel. */
+  onArrival: (listener: (module: M) => void) => () => void;
+}
+
+export function lazyModule<M>(load: () => Promise<M>): LazyModule<M> {
   let arrived: M | null = null;
+  const listeners = new Set<(module: M) => void>();
   const fetch = lazyChunk(load);
-  return { load: () => fetch().then((module) => (arrived = module)), loaded: () => arrived };
+  return {
+    load: () =>
+      fetch().then((module) => {
+        if (arrived === null) {
+          arrived = module;
+          for (const listener of [...listeners]) listener(module);
+          listeners.clear();
+        }
+        return module;
+      }),
+    loaded: () => arrived,
+    onArrival: (listener) => {
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
+    },
+  };
+}
+
+/**
+ * The module once it has arrived: fetched at once when `now`, else once the page is idle, and
+ * shown as soon as any caller's fetch brings it.
+ */
+export function useArrivedModule<M>(module: LazyModule<M>, now = false): M | null {
+  const arrived = useSyncExternalStore(module.onArrival, module.loaded, module.loaded);
+  useEffect(() => {
+    if (arrived) return;
+    const fetch = () => void module.load().catch(() => undefined);
+    if (now) {
+      fetch();
+      return;
+    }
+    return whenIdle(fetch);
+  }, [module, now, arrived]);
+  return arrived;
 }
 
 const failedScreens = new Set<() => void>();

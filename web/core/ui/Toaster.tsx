@@ -1,6 +1,6 @@
-import { createElement, useEffect, useState, type ComponentProps } from 'react';
+import { createElement, type ComponentProps } from 'react';
 import type { toast as SonnerToast } from 'sonner';
-import { lazyModule, whenIdle } from '../lazyScreen';
+import { lazyModule, useArrivedModule } from '../lazyScreen';
 import type * as PartsModule from './toasterParts';
 
 // Toasts answer what the user did, never the first paint, so their library is fetched once the
@@ -12,29 +12,13 @@ type Toast = typeof SonnerToast;
 type ToastId = string | number;
 
 const library = lazyModule(() => import('./toasterParts'));
-const arrivals = new Set<(parts: Parts) => void>();
 
 /** Fetches the toast library now (page tests load it up front, as after the first idle). */
-export function loadToastLibrary(): Promise<Parts> {
-  return library.load().then((parts) => {
-    for (const arrive of arrivals) arrive(parts);
-    return parts;
-  });
-}
+export const loadToastLibrary: () => Promise<Parts> = library.load;
 
 /** The page's one toaster: top centre, in the resolved theme. */
 export function Toaster(props: ComponentProps<Parts['Toaster']>) {
-  const [parts, setParts] = useState<Parts | null>(() => library.loaded());
-  useEffect(() => {
-    if (parts) return;
-    const arrive = (loaded: Parts) => setParts(() => loaded);
-    arrivals.add(arrive);
-    const cancel = whenIdle(() => void loadToastLibrary().catch(() => undefined));
-    return () => {
-      arrivals.delete(arrive);
-      cancel();
-    };
-  }, [parts]);
+  const parts = useArrivedModule(library);
   return parts ? createElement(parts.Toaster, props) : null;
 }
 

@@ -4,14 +4,13 @@ import {
   createContext,
   createElement,
   useContext,
-  useEffect,
   useState,
   type ComponentProps,
   type FocusEvent,
   type HTMLAttributes,
   type ReactElement,
 } from 'react';
-import { lazyModule, whenIdle } from '../lazyScreen';
+import { lazyModule, useArrivedModule } from '../lazyScreen';
 import type * as PartsModule from './tooltipParts';
 
 // Tooltips name icon buttons that already carry an accessible name; they help a pointer resting
@@ -34,30 +33,12 @@ interface Deferred {
 const DeferredTooltip = createContext<Deferred>({ parts: null, setFocused: () => undefined });
 
 export function TooltipProvider(props: ComponentProps<Parts['TooltipProvider']>) {
-  const parts = useLoadedParts(false);
+  const parts = useArrivedModule(library);
   return parts ? createElement(parts.TooltipProvider, props) : props.children;
 }
 
-function useLoadedParts(now: boolean): Parts | null {
-  const [parts, setParts] = useState<Parts | null>(() => library.loaded());
-  useEffect(() => {
-    if (parts) return;
-    const load = () =>
-      void loadTooltipLibrary().then(
-        (loaded) => setParts(() => loaded),
-        () => undefined,
-      );
-    if (now) {
-      load();
-      return;
-    }
-    return whenIdle(load);
-  }, [now, parts]);
-  return parts;
-}
-
 export function Tooltip(props: ComponentProps<Parts['Tooltip']>) {
-  const parts = useLoadedParts(props.open === true);
+  const parts = useArrivedModule(library, props.open === true);
   const [focused, setFocused] = useState(false);
   const ready = parts && (!focused || props.open === true) ? parts : null;
   return (
