@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
 import { BACH_KHOA, api, courseLectures, sessionIn } from '../web/staff-helpers';
-import { Driver, freePort, shellEnv, videoState, type Session } from './webdriver';
+import { freePort, ReopenedWindow, shellEnv, videoState } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
@@ -57,8 +57,8 @@ async function findHlsLecture(owner: ApiSession): Promise<VideoItem> {
 describe('lecture preview in the shell', () => {
   let work: string;
   let service: ChildProcess | undefined;
-  let driver: Driver;
-  let session: Session;
+  let windowEnv: NodeJS.ProcessEnv;
+  const shell = new ReopenedWindow(binary, () => windowEnv);
   let owner: ApiSession;
   let item: VideoItem;
 
@@ -74,44 +74,41 @@ describe('lecture preview in the shell', () => {
     });
     owner = await sessionIn('chutruong.bk@lumora.vn', BACH_KHOA);
     item = await findHlsLecture(owner);
-    driver = await Driver.start(
-      shellEnv(work, inject('display'), {
-      // Without an audio device the engine sometimes stalls after the metadata.
-      GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
-      LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
-      LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
-      LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
-      }),
-    );
-    session = await driver.newSession(binary);
+    windowEnv = shellEnv(work, inject('display'), {
+    // Without an audio device the engine sometimes stalls after the metadata.
+    GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+    LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
+    LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
+    LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
+    });
+    await shell.open();
   });
 
   afterAll(async () => {
-    await session?.close().catch(() => undefined);
-    await driver?.stop();
+    await shell.close();
     await stopProcessAndWait(service);
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
   const waitFor = <T>(expression: string, what: string, tries = 150) =>
-    session.waitFor<T>(expression, what, { tries, state: videoState('[role="dialog"] video') });
+    shell.session.waitFor<T>(expression, what, { tries, state: videoState('[role="dialog"] video') });
 
   /** Opens the embedded page with the owner's session in the organization's workspace. */
   async function openAsOwner(): Promise<void> {
-    await session.navigate('app://localhost/index.html');
-    await session.run(
+    await shell.session.navigate('app://localhost/index.html');
+    await shell.session.run(
       `localStorage.setItem('lumora.session', JSON.stringify(arguments[0]));
        localStorage.setItem('lumora.space', JSON.stringify({ mode: 'workspace', orgId: arguments[1] }));
        window.__previousDocument = true;`,
       owner,
       BACH_KHOA,
     );
-    await session.navigate('app://localhost/index.html');
+    await shell.session.navigate('app://localhost/index.html');
     await waitFor('!window.__previousDocument && document.readyState === "complete"', 'a fresh page');
   }
 
   const clickButton = (text: string, within = 'document') =>
-    session.run(
+    shell.session.run(
       `const scope = ${within};
        const button = [...scope.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]);
        if (!button) throw new Error('no button ' + arguments[0]);
@@ -122,7 +119,7 @@ describe('lecture preview in the shell', () => {
   it('plays the lecture video of the preview dialog through the media scheme', async () => {
     const name = item.title || item.mediaTitle || item.mediaFileName || 'Video';
     await openAsOwner();
-    await session.goTo(`/admin/lectures/${item.lectureId}`);
+    await shell.session.goTo(`/admin/lectures/${item.lectureId}`);
     await waitFor(
       `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === ${JSON.stringify(name)})`,
       'the lecture item list',
@@ -143,7 +140,7 @@ describe('lecture preview in the shell', () => {
         'the selected item',
       );
       await waitFor('document.querySelector("[role=dialog] video")?.readyState >= 1', 'metadata');
-      const start = await session.run<number>(`
+      const start = await shell.session.run<number>(`
         const video = document.querySelector('[role="dialog"] video');
         video.muted = true;
         await video.play();
@@ -164,7 +161,7 @@ describe('lecture preview in the shell', () => {
     }
     expect(advanced).toBe(true);
 
-    const src = await session.run<string>(`
+    const src = await shell.session.run<string>(`
       const video = document.querySelector('[role="dialog"] video');
       video.pause();
       return video.src;

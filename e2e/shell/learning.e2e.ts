@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { startMediaHarness } from '../support/mediaHarness';
 import { signInThroughApi, type ApiSession } from '../support/api';
 import { repoRoot, startDevService, stopProcessAndWait } from '../support/processes';
-import { Driver, freePort, shellEnv, videoState, type Session } from './webdriver';
+import { freePort, ReopenedWindow, shellEnv, videoState } from './webdriver';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.LUMORA_SHELL_BINARY ?? resolve(here, '../../build/lumora');
@@ -66,9 +66,8 @@ describe('lecture media in the shell', () => {
   let service: ChildProcess | undefined;
   let harness: PreviewServer | undefined;
   let harnessOrigin: string;
-  let driver: Driver;
-  let session: Session;
-  let learner: ApiSession;
+  let windowEnv: NodeJS.ProcessEnv;
+  const shell = new ReopenedWindow(binary, () => windowEnv);
 
   beforeAll(async () => {
     if (!existsSync(binary)) throw new Error(`${binary} is missing: build the shell first`);
@@ -81,48 +80,44 @@ describe('lecture media in the shell', () => {
       LUMORA_DEV_CDN_PORT: String(cdnPort),
       LUMORA_DEV_CDN_REQUIRE_REFERER: '1',
     });
-    learner = await signInThroughApi('hocvien.an@lumora.vn');
     const harnessPort = await freePort();
     harness = await startMediaHarness(harnessPort);
     harnessOrigin = `http://127.0.0.1:${harnessPort}`;
 
-    driver = await Driver.start(
-      shellEnv(work, inject('display'), {
+    windowEnv = shellEnv(work, inject('display'), {
       GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
       LUMORA_DEV_SERVER_URL: `${harnessOrigin}/harness.html`,
       LUMORA_MEDIA_CDN_HOST: 'media.lumora.localhost',
       LUMORA_MEDIA_CDN_CONNECT_TO: `127.0.0.1:${cdnPort}`,
       LUMORA_MEDIA_CA_FILE: join(repoRoot, 'build/dev-cdn/tls/ca.pem'),
-      }),
-    );
-    session = await driver.newSession(binary);
+    });
+    await shell.open();
   });
 
   afterAll(async () => {
-    await session?.close().catch(() => undefined);
-    await driver?.stop();
+    await shell.close();
     await harness?.close();
     await stopProcessAndWait(service);
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
   const waitFor = <T>(expression: string, what: string) =>
-    session.waitFor<T>(expression, what, { state: videoState('video') });
+    shell.session.waitFor<T>(expression, what, { state: videoState('video') });
 
   // Moves inside the page the way a link does, keeping the page (and what it recorded) alive.
 
   it('plays the HLS lecture through the media scheme', async () => {
-    await session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(HLS)}`);
-    expect(await session.run<boolean>('return !!window.__LUMORA_BRIDGE__;')).toBe(true);
+    await shell.session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(HLS)}`);
+    expect(await shell.session.run<boolean>('return !!window.__LUMORA_BRIDGE__;')).toBe(true);
     await waitFor('document.querySelector("video")?.readyState >= 1', 'metadata');
-    const start = await session.run<number>(`
+    const start = await shell.session.run<number>(`
       const video = document.querySelector('video');
       video.muted = true;
       await video.play();
       return video.currentTime;
     `);
     await waitFor(`document.querySelector('video').currentTime > ${start + 2}`, 'playback to advance');
-    const src = await session.run<string>(`
+    const src = await shell.session.run<string>(`
       const video = document.querySelector('video');
       video.pause();
       return video.src;
@@ -137,11 +132,11 @@ describe('lecture media in the shell', () => {
   });
 
   it('plays and seeks a plain MP4 streamed from the loopback endpoint of the shell', async () => {
-    await session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(MP4)}`);
+    await shell.session.navigate(`${harnessOrigin}/harness.html?video=${encodeURIComponent(MP4)}`);
     await waitFor('document.querySelector("video")?.readyState >= 1', 'metadata');
-    const src = await session.run<string>(`return document.querySelector('video').src;`);
+    const src = await shell.session.run<string>(`return document.querySelector('video').src;`);
     expect(src).toMatch(STREAMED);
-    const start = await session.run<number>(`
+    const start = await shell.session.run<number>(`
       const video = document.querySelector('video');
       video.muted = true;
       await video.play();
@@ -149,7 +144,7 @@ describe('lecture media in the shell', () => {
     `);
     await waitFor(`document.querySelector('video').currentTime > ${start + 1.5}`, 'playback to advance');
     // A seek far ahead is a new range request; playback goes on from there.
-    const landed = await session.run<number>(`
+    const landed = await shell.session.run<number>(`
       const video = document.querySelector('video');
       await new Promise((resolve) => {
         video.addEventListener('seeked', resolve, { once: true });
@@ -159,7 +154,7 @@ describe('lecture media in the shell', () => {
     `);
     expect(landed).toBeGreaterThanOrEqual(17.5);
     await waitFor(`document.querySelector('video').currentTime > 19`, 'playback after the seek');
-    await session.run(`document.querySelector('video').pause();`);
+    await shell.session.run(`document.querySelector('video').pause();`);
 
     // The endpoint answers ranges under the secret and nothing without it.
     const [, port, secret] = STREAMED.exec(src)!;
@@ -174,9 +169,9 @@ describe('lecture media in the shell', () => {
   });
 
   it('loads the streamed MP4 from the embedded page as well', async () => {
-    await session.navigate('app://localhost/index.html');
+    await shell.session.navigate('app://localhost/index.html');
     // The embedded page is a secure context on its own scheme; loopback media still loads.
-    const duration = await session.run<number>(`
+    const duration = await shell.session.run<number>(`
       const { base } = await window.__LUMORA_BRIDGE__.invoke('media_stream_base', {});
       const video = document.createElement('video');
       video.muted = true;
@@ -195,20 +190,22 @@ describe('lecture media in the shell', () => {
   });
 
   it('plays the lecture video through the media scheme and protects the window while shown', async () => {
+    // Signed in here rather than before the file: a retry may come after a token's lifetime.
+    const learner = await signInThroughApi('hocvien.an@lumora.vn');
     const lecture = await findVideoLecture(learner);
-    await session.openSignedInLearner(learner);
-    await session.goTo(`/learn/${lecture.courseId}/lectures/${lecture.lectureId}`);
+    await shell.session.openSignedInLearner(learner);
+    await shell.session.goTo(`/learn/${lecture.courseId}/lectures/${lecture.lectureId}`);
     await waitFor('document.querySelector("video")?.readyState >= 1', 'the lecture video');
-    const start = await session.run<number>(`
+    const start = await shell.session.run<number>(`
       const video = document.querySelector('video');
       video.muted = true;
       await video.play();
       return video.currentTime;
     `);
     await waitFor(`document.querySelector('video').currentTime > ${start + 2}`, 'playback to advance');
-    expect(await session.run<string>(`return document.querySelector('video').src;`)).toMatch(/^blob:/);
+    expect(await shell.session.run<string>(`return document.querySelector('video').src;`)).toMatch(/^blob:/);
 
-    await session.goTo('/courses');
+    await shell.session.goTo('/courses');
     await waitFor('!document.querySelector("video")', 'the lecture page to close');
     // This window system has no capture protection, so each native call comes back refused
     // by the shell; the refusals show that the page asked for protection on, then off.

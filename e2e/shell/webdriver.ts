@@ -2,6 +2,7 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
+import { beforeEach } from 'vitest';
 
 export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -94,6 +95,53 @@ export class Driver {
       await new Promise((r) => setTimeout(r, 100));
     }
     spawnSync('pkill', ['-KILL', '-f', '/lumora --automation']);
+  }
+}
+
+/**
+ * A file's shell window that is opened anew before the test following a failed one (its
+ * retry included): a web process that hung in the engine's media pipeline answers nothing
+ * again, so the same window could only fail the same way.
+ */
+export class ReopenedWindow {
+  driver: Driver | undefined;
+  private current: Session | undefined;
+
+  constructor(
+    private readonly binary: string,
+    private readonly env: () => NodeJS.ProcessEnv,
+  ) {
+    let failed = false;
+    beforeEach(async ({ onTestFailed }) => {
+      if (failed) {
+        failed = false;
+        console.log(`driver and shell output before a new window:\n${this.driver?.output().slice(-6000)}`);
+        await this.close();
+        await this.open();
+      }
+      onTestFailed(() => {
+        failed = true;
+      });
+    });
+  }
+
+  get session(): Session {
+    if (!this.current) throw new Error('the shell window is not open');
+    return this.current;
+  }
+
+  async open(): Promise<void> {
+    this.driver = await Driver.start(this.env());
+    this.current = await this.driver.newSession(this.binary);
+  }
+
+  async close(): Promise<void> {
+    // A hung window may never answer the close; stopping the driver ends it either way.
+    const closed = this.current?.close().catch(() => undefined);
+    await Promise.race([closed, new Promise((r) => setTimeout(r, 5_000))]);
+    this.current = undefined;
+    await this.driver?.stop();
+    this.driver = undefined;
   }
 }
 
