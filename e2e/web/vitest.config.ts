@@ -13,5 +13,8 @@ export default defineConfig({
     // Real windows and media on a shared two-core machine: a test that stalls once is
     // tried again rather than failing the whole run.
     retry: 2,
+    // A screen fetched and parsed cold in a fresh browser context can take more than a second
+    // on a busy runner; a poll waits for what it expects about as long as a locator does.
+    expect: { poll: { timeout: 15_000 } },
   },
 });
