@@ -111,16 +111,18 @@ export class ReopenedWindow {
     private readonly binary: string,
     private readonly env: () => NodeJS.ProcessEnv,
   ) {
-    let failed = false;
+    let failure: string | undefined;
     beforeEach(async ({ onTestFailed }) => {
-      if (failed) {
-        failed = false;
-        console.log(`driver and shell output before a new window:\n${this.driver?.output().slice(-6000)}`);
+      if (failure !== undefined) {
+        // A retry that passes hides why the try before it failed; the run's log keeps it.
+        console.log(`${failure}\ndriver and shell output:\n${this.driver?.output().slice(-6000)}`);
+        failure = undefined;
         await this.close();
         await this.open();
       }
-      onTestFailed(() => {
-        failed = true;
+      onTestFailed(({ task }) => {
+        const errors = task.result?.errors?.map((e) => e.message).join('\n');
+        failure = `a new window after this failure:\n${errors ?? 'no error recorded'}`;
       });
     });
   }
